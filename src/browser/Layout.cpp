@@ -1,0 +1,54 @@
+#include "Layout.h"
+
+#include "Failure.h"
+#include "Int16.h"
+
+namespace zendrel {
+namespace {
+
+// The toolkit refuses a negative width or height and keeps the control's old one.
+void setSize(float& target, double value) {
+    if (value < 0) throw Failure(failures::InvalidValue, "Invalid property value");
+    target = static_cast<float>(value);
+}
+
+} // namespace
+
+BrowserLayout BrowserLayout::design() {
+    BrowserLayout c;
+    c.cmbAd = {720, 360, 7335, 315};
+    c.Label1 = {0, 360, 615, 255};
+    c.wb = {0, 720, 8055, 4815};
+    c.lblStat = {0, 5640, 7935, 375};
+    c.cmdBack = {0, 0, 975, 300};
+    c.cmdFoward = {1200, 0, 975, 300};
+    c.cmdStop = {2280, 0, 1095, 300};
+    c.cmdRefresh = {3480, 0, 1095, 300};
+    return c;
+}
+
+void layOut(float windowWidth, float windowHeight, BrowserLayout& c, std::int16_t& intBarTop) {
+    std::int16_t w = 0;
+    std::int16_t x = 0;
+    attempt([&] { w = toInt16(windowWidth); });
+    attempt([&] { w = toInt16(w / 4.0); });
+    attempt([&] { setSize(c.cmdBack.width, w); });
+    attempt([&] { x = add16(w, 10); });
+    attempt([&] { c.cmdFoward.left = x; });
+    attempt([&] { setSize(c.cmdFoward.width, w); });
+    attempt([&] { x = add16(add16(x, w), 10); });
+    attempt([&] { c.cmdStop.left = x; });
+    attempt([&] { setSize(c.cmdStop.width, w); });
+    attempt([&] { x = add16(add16(x, w), 10); });
+    attempt([&] { c.cmdRefresh.left = x; });
+    attempt([&] { setSize(c.cmdRefresh.width, add16(w, -150)); });
+    attempt([&] { c.Label1.left = c.wb.left + 50.0f; });
+    attempt([&] { setSize(c.wb.width, windowWidth - 100.0f); });
+    attempt([&] { setSize(c.wb.height, windowHeight - 2000.0f); });
+    attempt([&] { c.lblStat.top = c.wb.height + c.wb.top + 50.0f; });
+    attempt([&] { c.lblStat.left = c.wb.left + 50.0f; });
+    attempt([&] { intBarTop = toInt16(c.lblStat.top + c.lblStat.height + 10.0f); });
+    attempt([&] { setSize(c.cmbAd.width, c.wb.width - c.Label1.width - 120.0f); });
+}
+
+} // namespace zendrel

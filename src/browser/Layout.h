@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zendrel {
+
+// A control's placement in twips, from the top left of the window's client area.
+struct Placement {
+    float left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Placement&) const = default;
+};
+
+// Where the browser window's controls stand. The toolkit edge copies it onto the widgets.
+struct BrowserLayout {
+    Placement cmdBack, cmdFoward, cmdStop, cmdRefresh, Label1, wb, lblStat, cmbAd;
+    bool operator==(const BrowserLayout&) const = default;
+
+    // The window's design positions, before its first layout.
+    static BrowserLayout design();
+};
+
+// Lays the controls out for a window of the given outer size (twips). Each step is tried in
+// turn; a step that fails (a 16-bit overflow, a negative size the toolkit would refuse) leaves
+// its target as it was. intBarTop receives the progress bar's top edge.
+void layOut(float windowWidth, float windowHeight, BrowserLayout& controls, std::int16_t& intBarTop);
+
+} // namespace zendrel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtkmm/application.h>
+
+namespace zendrel {
+
+class frmBrowser;
+
+// The running program: its folder and its open windows. It ends, through the application,
+// when its last window has closed.
+class Program {
+  public:
+    Program(Glib::RefPtr<Gtk::Application> application, std::string folder);
+    ~Program();
+
+    const std::string& folder() const { return folder_; }
+
+    // Creates a browser window, runs its load step and shows it.
+    frmBrowser& openBrowserWindow();
+    std::vector<frmBrowser*> browserWindows() const;
+
+  private:
+    void forget(frmBrowser* window);
+
+    Glib::RefPtr<Gtk::Application> application_;
+    std::string folder_;
+    std::list<std::unique_ptr<frmBrowser>> windows_;
+};
+
+} // namespace zendrel

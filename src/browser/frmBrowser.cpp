@@ -1,0 +1,332 @@
+#include "frmBrowser.h"
+
+#include "Caption.h"
+#include "Failure.h"
+#include "Icon.h"
+#include "Int16.h"
+#include "MessageBox.h"
+#include "Program.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/entry.h>
+
+namespace zendrel {
+namespace {
+
+constexpr int clientWidthTwips = 8145;
+constexpr int clientHeightTwips = 6285;
+
+// The design places controls tightly (a 300-twip button is 20 pixels high), so they shed
+// the theme's padding and minimum heights.
+void makeCompact(Gtk::Widget& control) {
+    static const auto css = [] {
+        auto provider = Gtk::CssProvider::create();
+        provider->load_from_data("button, entry, combobox button { min-height: 0; padding-top: 0;"
+                                 " padding-bottom: 0; }"
+                                 "button { padding-left: 4px; padding-right: 4px; }");
+        return provider;
+    }();
+    control.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    if (auto* container = dynamic_cast<Gtk::Container*>(&control))
+        for (Gtk::Widget* child : container->get_children()) makeCompact(*child);
+}
+
+void setCaption(Gtk::MenuItem& item, const char* caption) {
+    item.set_label(mnemonic(caption));
+    item.set_use_underline(true);
+}
+
+void setCaption(Gtk::Button& button, const char* caption) {
+    button.set_label(mnemonic(caption));
+    button.set_use_underline(true);
+}
+
+} // namespace
+
+frmBrowser::frmBrowser(Program& program)
+    : program_(program), startPage_(program.folder() + "/default.htm"),
+      client_(toPixels(clientWidthTwips), toPixels(clientHeightTwips)) {
+    set_title(programTitle);
+    set_icon(browserIcon());
+    add_accel_group(accelerators_);
+
+    // Controls at their design places; the first layout moves them.
+    Label1.set_text_with_mnemonic(mnemonic("A&ddress:"));
+    Label1.set_mnemonic_widget(*cmbAd.get_entry());
+    Label1.set_xalign(0);
+    Label1Box.set_visible_window(false);
+    Label1Box.add(Label1);
+    lblStat.set_xalign(0);
+    lblStat.set_ellipsize(Pango::ELLIPSIZE_END);
+    setCaption(cmdBack, "&Back");
+    setCaption(cmdFoward, "Fo&ward");
+    setCaption(cmdStop, "&Stop");
+    setCaption(cmdRefresh, "&Refresh");
+    for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{
+             &cmbAd, &Label1Box, &wb.widget(), &lblStat, &cmdBack, &cmdFoward, &cmdStop, &cmdRefresh}) {
+        control->set_can_default(false);
+        makeCompact(*control);
+        client_.put(*control, 0, 0);
+    }
+    client_.set_focus_chain({&cmbAd, &wb.widget(), &cmdBack, &cmdFoward, &cmdStop, &cmdRefresh});
+    placeControls();
+    buildMenus();
+
+    box_.pack_start(menuBar_, Gtk::PACK_SHRINK);
+    box_.pack_start(client_, Gtk::PACK_EXPAND_WIDGET);
+    add(box_);
+    int menuMinimum = 0, menuNatural = 0;
+    menuBar_.get_preferred_height(menuMinimum, menuNatural);
+    set_default_size(toPixels(clientWidthTwips), toPixels(clientHeightTwips) + menuNatural);
+
+    // Connections, per control in tab order, then the menus.
+    cmbAd.get_entry()->signal_key_press_event().connect(
+        [this](GdkEventKey* key) {
+            const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter;
+            return cmbAd_KeyPress(enter ? 13 : static_cast<int>(gdk_keyval_to_unicode(key->keyval)));
+        },
+        false);
+    cmbAd.signal_changed().connect([this] {
+        if (cmbAd.get_active_row_number() >= 0) cmbAd_Click();
+    });
+    Label1Box.signal_button_press_event().connect([this](GdkEventButton*) {
+        Label1_Click();
+        return true;
+    });
+    wb.ProgressChange = [this](std::int32_t p, std::int32_t max) { wb_ProgressChange(p, max); };
+    cmdBack.signal_clicked().connect([this] { cmdBack_Click(); });
+    cmdFoward.signal_clicked().connect([this] { cmdFoward_Click(); });
+    cmdStop.signal_clicked().connect([this] { cmdStop_Click(); });
+    cmdRefresh.signal_clicked().connect([this] { cmdRefresh_Click(); });
+    mnuFileNewWindow.signal_activate().connect([this] { mnuFileNewWindow_Click(); });
+    mnuFileGo.signal_activate().connect([this] { mnuFileGo_Click(); });
+    mnuFileStop.signal_activate().connect([this] { mnuFileStop_Click(); });
+    mnuFileForward.signal_activate().connect([this] { mnuFileForward_Click(); });
+    mnuFileBack.signal_activate().connect([this] { mnuFileBack_Click(); });
+    mnuFileOffline.signal_click().connect([this] { mnuFileOffline_Click(); });
+    mnuFileExit.signal_activate().connect([this] { mnuFileExit_Click(); });
+    mnuViewToolbar.signal_click().connect([this] { mnuViewToolbar_Click(); });
+    mnuQuickMail.signal_activate().connect([this] { mnuQuickMail_Click(); });
+    mnuQuickGames.signal_activate().connect([this] { mnuQuickGames_Click(); });
+    mnuQuickCollege.signal_activate().connect([this] { mnuQuickCollege_Click(); });
+    signal_configure_event().connect(
+        [this](GdkEventConfigure* event) {
+            if (event->width != laidOutWidth_ || event->height != laidOutHeight_) {
+                laidOutWidth_ = event->width;
+                laidOutHeight_ = event->height;
+                Form_Resize();
+            }
+            return false;
+        },
+        false);
+
+    box_.show_all();
+    cmbAd.grab_focus();
+}
+
+frmBrowser::~frmBrowser() {
+    // The engine's events must not reach a window that is going away.
+    wb.BeforeNavigate2 = nullptr;
+    wb.ProgressChange = nullptr;
+    wb.StatusTextChange = nullptr;
+}
+
+void frmBrowser::buildMenus() {
+    struct Entry {
+        Gtk::MenuItem& item;
+        const char* caption; // nullptr for a separator
+        Gtk::Menu& menu;
+        guint key; // Ctrl+key, or 0
+    };
+    const Entry entries[] = {
+        {mnuFileNewWindow, "&New Window", fileMenu_, GDK_KEY_n},
+        {mnuFileDash3, nullptr, fileMenu_, 0},
+        {mnuFileGo, "&Go", fileMenu_, 0},
+        {mnuFileStop, "&Stop", fileMenu_, 0},
+        {mnuFileForward, "&Forward", fileMenu_, 0},
+        {mnuFileBack, "&Back", fileMenu_, 0},
+        {mnuFileDash2, nullptr, fileMenu_, 0},
+        {mnuFileOffline, "&Work Offline", fileMenu_, 0},
+        {mnuFileDash1, nullptr, fileMenu_, 0},
+        {mnuFileExit, "E&xit", fileMenu_, 0},
+        {mnuViewToolbar, "&Toolbar", viewMenu_, 0},
+        {mnuViewDash1, nullptr, viewMenu_, 0},
+        {mnuViewSource, "&Source", viewMenu_, 0},
+        {mnuQuick, "&QuickLaunch", toolMenu_, 0},
+        {mnuQuickMail, "&Mail", quickMenu_, GDK_KEY_m},
+        {mnuQuickGames, "&Games", quickMenu_, GDK_KEY_g},
+        {mnuQuickCollege, "&College", quickMenu_, GDK_KEY_c},
+        {mnuToolDash1, nullptr, toolMenu_, 0},
+        {mnuToolsLogs, "&Logs", toolMenu_, 0},
+        {mnuToolLog, "&Log Websites", logsMenu_, 0},
+        {mnuToolsViewLog, "&View Log...", logsMenu_, 0},
+        {mnuToolsDash2, nullptr, toolMenu_, 0},
+        {mnuToolsBrowsing, "&Browsing", toolMenu_, 0},
+        {mnuToolsPicture, "Don't Show Pictures", browsingMenu_, 0},
+    };
+    for (const Entry& entry : entries) {
+        if (entry.caption) setCaption(entry.item, entry.caption);
+        if (entry.key)
+            entry.item.add_accelerator("activate", accelerators_, entry.key, Gdk::CONTROL_MASK,
+                                       Gtk::ACCEL_VISIBLE);
+        entry.menu.append(entry.item);
+    }
+    const std::pair<Gtk::MenuItem*, Gtk::Menu*> submenus[] = {
+        {&mnuFile, &fileMenu_},   {&mnuView, &viewMenu_},     {&mnuTool, &toolMenu_},
+        {&mnuQuick, &quickMenu_}, {&mnuToolsLogs, &logsMenu_}, {&mnuToolsBrowsing, &browsingMenu_}};
+    for (auto [item, menu] : submenus) item->set_submenu(*menu);
+    setCaption(mnuFile, "&File");
+    setCaption(mnuView, "&View");
+    setCaption(mnuTool, "&Tools");
+    menuBar_.append(mnuFile);
+    menuBar_.append(mnuView);
+    menuBar_.append(mnuTool);
+    mnuViewToolbar.setChecked(true);
+}
+
+void frmBrowser::placeControls() {
+    const std::pair<Gtk::Widget*, const Placement*> controls[] = {
+        {&cmbAd, &layout_.cmbAd},         {&Label1Box, &layout_.Label1},
+        {&wb.widget(), &layout_.wb},      {&lblStat, &layout_.lblStat},
+        {&cmdBack, &layout_.cmdBack},     {&cmdFoward, &layout_.cmdFoward},
+        {&cmdStop, &layout_.cmdStop},     {&cmdRefresh, &layout_.cmdRefresh}};
+    for (auto [widget, place] : controls) {
+        client_.move(*widget, toPixels(place->left), toPixels(place->top));
+        widget->set_size_request(toPixels(place->width), toPixels(place->height));
+    }
+}
+
+void frmBrowser::Form_Load() {
+    attempt([&] { QuickLaunch(); });
+    attempt([&] { lblStat.set_text("Ready"); });
+    attempt([&] { state.blnShowPictures = true; });
+    attempt([&] { wb.Navigate(startPage_); });
+    attempt([&] { cmbAd.get_entry()->set_text(startPage_); });
+    attempt([&] { state.blnOnline = true; });
+}
+
+void frmBrowser::QuickLaunch() {
+    state.strMailSite = ZENDREL_MAIL_SITE;
+    state.strGamesSite = ZENDREL_GAMES_SITE;
+    state.strCollegeSite = ZENDREL_COLLEGE_SITE;
+}
+
+// The window's outer size: the toplevel with its menu bar and, where the window manager
+// reports one, its frame.
+void frmBrowser::Form_Resize() {
+    int width = 0, height = 0;
+    get_size(width, height);
+    if (const auto gdkWindow = get_window()) {
+        Gdk::Rectangle frame;
+        gdkWindow->get_frame_extents(frame);
+        width = std::max(width, frame.get_width());
+        height = std::max(height, frame.get_height());
+    }
+    layOut(toTwips(width), toTwips(height), layout_, state.intBarTop);
+    placeControls();
+}
+
+void frmBrowser::mnuFileNewWindow_Click() {
+    attempt([&] { state.frmNewWindow = &program_.openBrowserWindow(); });
+}
+
+void frmBrowser::mnuFileExit_Click() { close(); }
+
+bool frmBrowser::cmbAd_KeyPress(int KeyAscii) {
+    const Glib::ustring text = cmbAd.get_entry()->get_text();
+    if (text.empty()) return false;
+    if (KeyAscii != 13) return false;
+    attempt([&] { cmbAd.append(text); });
+    attempt([&] { wb.Navigate(text); });
+    attempt([&] { wb.widget().grab_focus(); });
+    return true;
+}
+
+void frmBrowser::cmbAd_Click() {
+    try {
+        const std::string text = cmbAd.get_entry()->get_text();
+        wb.Navigate(text);
+        wb.widget().grab_focus();
+    } catch (const Failure& failure) {
+        msgBox(*this, failure.description() + std::to_string(failure.number()));
+    }
+}
+
+void frmBrowser::Label1_Click() { cmbAd.grab_focus(); }
+
+void frmBrowser::mnuFileGo_Click() {
+    const std::string text = cmbAd.get_entry()->get_text();
+    if (!text.empty()) attempt([&] { wb.Navigate(text); });
+}
+
+void frmBrowser::cmdBack_Click() {
+    attempt([&] { wb.GoBack(); });
+    attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::cmdFoward_Click() {
+    attempt([&] { wb.GoForward(); });
+    attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::cmdStop_Click() {
+    attempt([&] { wb.Stop(); });
+    attempt([&] { client_.Cls(); });
+    attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::cmdRefresh_Click() {
+    attempt([&] { wb.Refresh(); });
+    attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::mnuFileBack_Click() { attempt([&] { wb.GoBack(); }); }
+
+void frmBrowser::mnuFileForward_Click() { attempt([&] { wb.GoForward(); }); }
+
+void frmBrowser::mnuFileStop_Click() { attempt([&] { wb.Stop(); }); }
+
+void frmBrowser::mnuQuickMail_Click() {
+    attempt([&] { wb.Navigate(state.strMailSite); });
+    attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::mnuQuickGames_Click() {
+    attempt([&] { wb.Navigate(state.strGamesSite); });
+    attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::mnuQuickCollege_Click() {
+    attempt([&] { wb.Navigate(state.strCollegeSite); });
+    attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::mnuViewToolbar_Click() {
+    const bool shown = mnuViewToolbar.Checked();
+    attempt([&] { mnuViewToolbar.setChecked(!shown); });
+    for (Gtk::Button* button : {&cmdBack, &cmdFoward, &cmdRefresh, &cmdStop})
+        attempt([&] { button->set_visible(!shown); });
+}
+
+void frmBrowser::mnuFileOffline_Click() {
+    const bool offline = mnuFileOffline.Checked();
+    attempt([&] { mnuFileOffline.setChecked(!offline); });
+    attempt([&] { wb.setOffline(!offline); });
+    attempt([&] { lblStat.set_text(offline ? "Ready" : "Working Offline"); });
+    attempt([&] { state.blnOnline = offline; });
+}
+
+void frmBrowser::wb_ProgressChange(std::int32_t Progress, std::int32_t) {
+    if (!state.blnOnline) return;
+    if (Progress > 3000) return;
+    if (Progress <= 0) {
+        attempt([&] { client_.Cls(); });
+        return;
+    }
+    const float top = state.intBarTop;
+    attempt([&] { client_.Line(50, top, static_cast<float>(Progress), add16(state.intBarTop, 50), {1, 0, 0}, true); });
+    attempt([&] { client_.Line(50, top, 3000, add16(state.intBarTop, 50), {15, 0, 0}, false); });
+}
+
+} // namespace zendrel

@@ -1,0 +1,102 @@
+// Reading guide: src/browser is the browser window. frmBrowser.cpp lists its controls and
+// menus, connects them in one constructor block, and holds one short handler per event.
+// Layout.cpp is the pure layout arithmetic; Program.cpp owns the open windows.
+#pragma once
+
+#include "BrowserWindowState.h"
+#include "ClientArea.h"
+#include "Layout.h"
+#include "MenuCheckItem.h"
+#include "WebBrowser.h"
+
+#include <string>
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubar.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
+#include <gtkmm/window.h>
+
+namespace zendrel {
+
+class Program;
+
+class frmBrowser : public Gtk::Window {
+  public:
+    explicit frmBrowser(Program& program);
+    ~frmBrowser() override;
+
+    // The load step, run once before the window is first shown.
+    void Form_Load();
+    // Lays the controls out for the window's current outer size.
+    void Form_Resize();
+
+    BrowserWindowState state;
+    const BrowserLayout& layout() const { return layout_; }
+
+    // Controls, in tab order.
+    Gtk::ComboBoxText cmbAd{true};
+    Gtk::EventBox Label1Box; // a label takes no clicks of its own
+    Gtk::Label Label1;
+    WebBrowser wb;
+    Gtk::Label lblStat;
+    Gtk::Button cmdBack, cmdFoward, cmdStop, cmdRefresh;
+
+    // Menus, in menu order.
+    Gtk::MenuItem mnuFile, mnuFileNewWindow, mnuFileGo, mnuFileStop, mnuFileForward, mnuFileBack,
+        mnuFileExit;
+    MenuCheckItem mnuFileOffline;
+    Gtk::SeparatorMenuItem mnuFileDash3, mnuFileDash2, mnuFileDash1;
+    Gtk::MenuItem mnuView, mnuViewSource;
+    MenuCheckItem mnuViewToolbar;
+    Gtk::SeparatorMenuItem mnuViewDash1;
+    Gtk::MenuItem mnuTool, mnuQuick, mnuQuickMail, mnuQuickGames, mnuQuickCollege, mnuToolsLogs,
+        mnuToolsViewLog, mnuToolsBrowsing;
+    MenuCheckItem mnuToolLog, mnuToolsPicture;
+    Gtk::SeparatorMenuItem mnuToolDash1, mnuToolsDash2;
+
+    ClientArea& surface() { return client_; }
+
+  private:
+    void QuickLaunch();
+    void buildMenus();
+    void placeControls();
+
+    void mnuFileNewWindow_Click();
+    void mnuFileExit_Click();
+    bool cmbAd_KeyPress(int KeyAscii);
+    void cmbAd_Click();
+    void Label1_Click();
+    void mnuFileGo_Click();
+    void cmdBack_Click();
+    void cmdFoward_Click();
+    void cmdStop_Click();
+    void cmdRefresh_Click();
+    void mnuFileBack_Click();
+    void mnuFileForward_Click();
+    void mnuFileStop_Click();
+    void mnuQuickMail_Click();
+    void mnuQuickGames_Click();
+    void mnuQuickCollege_Click();
+    void mnuViewToolbar_Click();
+    void mnuFileOffline_Click();
+    void wb_ProgressChange(std::int32_t Progress, std::int32_t ProgressMax);
+
+    Program& program_;
+    std::string startPage_;
+    BrowserLayout layout_ = BrowserLayout::design();
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
+
+    Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
+    Gtk::MenuBar menuBar_;
+    Gtk::Menu fileMenu_, viewMenu_, toolMenu_, quickMenu_, logsMenu_, browsingMenu_;
+    ClientArea client_;
+    Glib::RefPtr<Gtk::AccelGroup> accelerators_ = Gtk::AccelGroup::create();
+};
+
+} // namespace zendrel

@@ -1,0 +1,48 @@
+// Reading guide: src/core holds the small rules every window shares: failures and the
+// "try each step" convention, 16-bit conversions, text cuts and the quoted record.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace zendrel {
+
+// A failure raised by the engine, the toolkit, the file system, the transfer component or
+// one of our own rules: a signed 32-bit number and a description.
+class Failure : public std::runtime_error {
+  public:
+    Failure(std::int32_t number, std::string description)
+        : std::runtime_error(description), number_(number), description_(std::move(description)) {}
+
+    std::int32_t number() const { return number_; }
+    const std::string& description() const { return description_; }
+
+  private:
+    std::int32_t number_;
+    std::string description_;
+};
+
+// Numbers of the failures that our own rules raise.
+namespace failures {
+inline constexpr std::int32_t InvalidArgument = 5; // a text cut with a negative length
+inline constexpr std::int32_t Overflow = 6;        // a value that does not fit 16 bits
+inline constexpr std::int32_t InvalidValue = 380;  // a size the toolkit refuses
+inline constexpr std::int32_t FileError = 75;      // a file that cannot be opened or written
+inline constexpr std::int32_t BadAddress = -2147024809; // an address that cannot be opened
+inline constexpr std::int32_t NoPage = -2147467259;     // no page in that direction
+} // namespace failures
+
+// The program's default for the steps of a handler: run the step, and when it fails skip
+// it silently so that the handler goes on with its next step. Returns whether it ran.
+template <typename Step> bool attempt(Step&& step) {
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+} // namespace zendrel

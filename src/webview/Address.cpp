@@ -1,0 +1,87 @@
+#include "Address.h"
+
+#include "Failure.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace zendrel {
+namespace {
+
+constexpr std::string_view blanks = " \t\r\n\f\v";
+
+bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Percent-encodes a local path for a file:// address, keeping the characters that may stand
+// unescaped in a URI path.
+std::string fileUri(std::string_view path) {
+    static constexpr std::string_view kept = "-._~!$&'()*+,;=:@/";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isAlpha(c) || isDigit(c) || kept.find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
+[[noreturn]] void refuse(const std::string& why) { throw Failure(failures::BadAddress, why); }
+
+} // namespace
+
+std::string schemeOf(std::string_view text) {
+    if (text.empty() || !isAlpha(text[0])) return {};
+    std::size_t i = 1;
+    while (i < text.size() && (isAlpha(text[i]) || isDigit(text[i]) || text[i] == '+' ||
+                               text[i] == '-' || text[i] == '.'))
+        ++i;
+    if (i >= text.size() || text[i] != ':') return {};
+    // host:port, as in "localhost:8080/x", is not a scheme.
+    std::size_t j = i + 1;
+    while (j < text.size() && isDigit(text[j])) ++j;
+    if (j > i + 1 && (j == text.size() || text[j] == '/' || text[j] == '?' || text[j] == '#'))
+        return {};
+    std::string scheme(text.substr(0, i));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return scheme;
+}
+
+std::string loadableAddress(std::string_view text) {
+    const std::string_view address = trimmed(text);
+    if (address.empty()) refuse("The address is empty");
+    if (std::any_of(address.begin(), address.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F;
+        }))
+        refuse("The address contains control characters");
+    if (address.front() == '/') return fileUri(address);
+
+    const std::string scheme = schemeOf(address);
+    if (scheme.empty()) return "http://" + std::string(address);
+    if (scheme == "http" || scheme == "https" || scheme == "file") {
+        const std::string_view rest = address.substr(scheme.size() + 1);
+        if (rest.size() < 3 || rest.substr(0, 2) != "//") refuse("The address is not valid");
+        return std::string(address);
+    }
+    static constexpr std::array shown{std::string_view("about"), std::string_view("data")};
+    if (std::find(shown.begin(), shown.end(), scheme) == shown.end())
+        refuse("Zendrel cannot open addresses of type \"" + scheme + ":\"");
+    return std::string(address);
+}
+
+} // namespace zendrel

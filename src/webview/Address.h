@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zendrel {
+
+// Makes a typed or stored address loadable by the engine and changes nothing else: blanks
+// around it are dropped, an absolute local path becomes its file:// address, a text without
+// a scheme gets "http://" in front. A text that cannot become an address the view can show
+// is a BadAddress failure.
+std::string loadableAddress(std::string_view text);
+
+// The scheme of an address in lower case, or "" when the text has none. "localhost:8080/x"
+// has none: a colon followed by a port number belongs to a host.
+std::string schemeOf(std::string_view text);
+
+} // namespace zendrel

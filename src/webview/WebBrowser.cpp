@@ -1,0 +1,272 @@
+#include "WebBrowser.h"
+
+#include "Address.h"
+#include "Failure.h"
+
+#include <cmath>
+#include <memory>
+
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+namespace {
+
+std::string statusForLoad(const std::string& uri) {
+    const std::string scheme = schemeOf(uri);
+    if (scheme == "http" || scheme == "https") return "Opening page " + uri + "...";
+    if (scheme == "file") {
+        std::unique_ptr<char, decltype(&g_free)> path(g_filename_from_uri(uri.c_str(), nullptr, nullptr),
+                                                      g_free);
+        if (path) return "Loading " + std::string(path.get()) + "...";
+    }
+    return "Loading " + uri + "...";
+}
+
+std::string requestUri(WebKitNavigationAction* action) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    return uri ? uri : "";
+}
+
+} // namespace
+
+void WebBrowser::prepareEngine() {
+    // The web process sandbox is the engine's own protection against hostile pages; it can
+    // only be switched on before the first view exists.
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+}
+
+WebBrowser::WebBrowser() {
+    // Each view keeps the engine's default: its own settings and its own content manager.
+    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    // The engine's default of iso-8859-1 garbles every UTF-8 page that declares nothing.
+    webkit_settings_set_default_charset(settings, "UTF-8");
+    // Software rendering halves the memory of each window's web process.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    widget_ = Glib::wrap(GTK_WIDGET(view_));
+
+    const auto connect = [this](const char* signal, GCallback callback) {
+        handlers_.push_back(g_signal_connect(view_, signal, callback, this));
+    };
+    connect("decide-policy", G_CALLBACK(onDecidePolicy));
+    connect("load-changed", G_CALLBACK(onLoadChanged));
+    connect("load-failed", G_CALLBACK(onLoadFailed));
+    connect("notify::estimated-load-progress", G_CALLBACK(onProgress));
+    connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
+    connect("create", G_CALLBACK(onCreate));
+}
+
+WebBrowser::~WebBrowser() {
+    for (gulong id : handlers_) g_signal_handler_disconnect(view_, id);
+    for (WebKitPolicyDecision* decision : deferred_) {
+        webkit_policy_decision_use(decision);
+        g_object_unref(decision);
+    }
+    g_object_unref(view_);
+}
+
+void WebBrowser::Navigate(const std::string& text) {
+    const std::string uri = loadableAddress(text);
+    if (!g_uri_is_valid(uri.c_str(), G_URI_FLAGS_NONE, nullptr))
+        throw Failure(failures::BadAddress, "The address is not valid");
+    loadOwn(uri);
+}
+
+void WebBrowser::loadOwn(const std::string& uri) {
+    ownRequests_.push_back(normalised(uri));
+    webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+void WebBrowser::GoBack() {
+    if (!webkit_web_view_can_go_back(view_)) throw Failure(failures::NoPage, "There is no page to go back to");
+    webkit_web_view_go_back(view_);
+}
+
+void WebBrowser::GoForward() {
+    if (!webkit_web_view_can_go_forward(view_))
+        throw Failure(failures::NoPage, "There is no page to go forward to");
+    webkit_web_view_go_forward(view_);
+}
+
+void WebBrowser::Refresh() { webkit_web_view_reload(view_); }
+
+void WebBrowser::Stop() { webkit_web_view_stop_loading(view_); }
+
+void WebBrowser::setOffline(bool) {}
+
+std::string WebBrowser::normalised(const std::string& uri) {
+    GUri* parsed = g_uri_parse(uri.c_str(),
+                               GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED |
+                                         G_URI_FLAGS_SCHEME_NORMALIZE),
+                               nullptr);
+    if (!parsed) return uri;
+    char* text = g_uri_to_string(parsed);
+    std::string result = text;
+    g_free(text);
+    g_uri_unref(parsed);
+    return result;
+}
+
+gboolean WebBrowser::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type,
+                                    gpointer self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* wb = static_cast<WebBrowser*>(self);
+    g_object_ref(decision);
+    if (wb->insideBeforeNavigate_ > 0) {
+        // A modal loop inside the window's handler: decide this one after the handler returns.
+        wb->deferred_.push_back(decision);
+        return TRUE;
+    }
+    wb->decide(decision);
+    while (!wb->deferred_.empty()) {
+        WebKitPolicyDecision* next = wb->deferred_.front();
+        wb->deferred_.pop_front();
+        wb->decide(next);
+    }
+    return TRUE;
+}
+
+// Takes over one reference to the decision.
+void WebBrowser::decide(WebKitPolicyDecision* decision) {
+    auto* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string uri = requestUri(action);
+    bool cancel = false;
+    if (isMainFrameNavigation(action, uri)) {
+        if (BeforeNavigate2) {
+            ++insideBeforeNavigate_;
+            BeforeNavigate2(uri, cancel);
+            --insideBeforeNavigate_;
+        }
+        if (!cancel) {
+            acceptedUri_ = uri;
+            quiet_ = false;
+        }
+    }
+    if (cancel)
+        webkit_policy_decision_ignore(decision);
+    else
+        webkit_policy_decision_use(decision);
+    g_object_unref(decision);
+}
+
+// The engine asks about sub-frames too, with no flag to tell them apart. A navigation belongs
+// to the main frame when we asked for its address, when it redirects the main frame's load
+// before that load commits, or when the user caused it (links, forms, history, reload).
+// A frame's own loads come without a gesture once the page is committed.
+bool WebBrowser::isMainFrameNavigation(gpointer actionPointer, const std::string& uri) {
+    auto* action = static_cast<WebKitNavigationAction*>(actionPointer);
+    if (!ownRequests_.empty()) {
+        const std::string key = normalised(uri);
+        for (auto it = ownRequests_.begin(); it != ownRequests_.end(); ++it) {
+            if (*it == key) {
+                ownRequests_.erase(ownRequests_.begin(), it + 1);
+                return true;
+            }
+        }
+    }
+    if (webkit_navigation_action_is_redirect(action)) return provisional_;
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+        return true;
+    default:
+        return webkit_navigation_action_is_user_gesture(action);
+    }
+}
+
+void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
+    auto* wb = static_cast<WebBrowser*>(self);
+    if (wb->quiet_) return;
+    switch (event) {
+    case WEBKIT_LOAD_STARTED: {
+        wb->loading_ = true;
+        wb->provisional_ = true;
+        wb->fullProgressHeld_ = false;
+        const char* current = webkit_web_view_get_uri(view);
+        wb->raiseStatus(statusForLoad(!wb->acceptedUri_.empty() ? wb->acceptedUri_ : current ? current : ""));
+        break;
+    }
+    case WEBKIT_LOAD_REDIRECTED: {
+        const char* uri = webkit_web_view_get_uri(view);
+        wb->raiseStatus(statusForLoad(uri ? uri : ""));
+        break;
+    }
+    case WEBKIT_LOAD_COMMITTED:
+        wb->provisional_ = false;
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        if (!wb->loading_) break;
+        if (wb->fullProgressHeld_ && wb->ProgressChange) wb->ProgressChange(progressMax, progressMax);
+        wb->loadEnded();
+        break;
+    default:
+        break;
+    }
+}
+
+gboolean WebBrowser::onLoadFailed(WebKitWebView*, int, char*, GError* error, gpointer self) {
+    auto* wb = static_cast<WebBrowser*>(self);
+    // Ignoring a redirect interrupts its load; that is our own doing, not a failure to show.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+        if (wb->ownRequests_.empty()) wb->loadEnded();
+        return TRUE;
+    }
+    wb->loadEnded();
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
+    // The engine's error page follows; its own load events say nothing to the window.
+    wb->quiet_ = true;
+    return FALSE;
+}
+
+void WebBrowser::loadEnded() {
+    loading_ = false;
+    provisional_ = false;
+    fullProgressHeld_ = false;
+    raiseStatus("Done");
+}
+
+void WebBrowser::onProgress(WebKitWebView* view, gpointer, gpointer self) {
+    auto* wb = static_cast<WebBrowser*>(self);
+    if (!wb->loading_ || wb->quiet_) return;
+    const double progress = webkit_web_view_get_estimated_load_progress(view);
+    // The engine jumps to 1.0 when a load is stopped or fails; only a finished load shows it.
+    if (progress >= 1.0) {
+        wb->fullProgressHeld_ = true;
+        return;
+    }
+    if (wb->ProgressChange)
+        wb->ProgressChange(static_cast<std::int32_t>(std::lround(progress * progressMax)), progressMax);
+}
+
+void WebBrowser::onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
+    auto* wb = static_cast<WebBrowser*>(self);
+    const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit)
+                                                                   : nullptr;
+    const std::string hovered = link ? link : "";
+    if (hovered == wb->hoveredLink_) return;
+    wb->hoveredLink_ = hovered;
+    if (!hovered.empty()) {
+        if (wb->StatusTextChange) wb->StatusTextChange(hovered);
+    } else if (wb->StatusTextChange) {
+        wb->StatusTextChange(wb->loadStatus_);
+    }
+}
+
+GtkWidget* WebBrowser::onCreate(WebKitWebView*, gpointer action, gpointer self) {
+    // A page's request for a new window opens in this one.
+    auto* wb = static_cast<WebBrowser*>(self);
+    const std::string uri = requestUri(static_cast<WebKitNavigationAction*>(action));
+    if (!uri.empty()) wb->loadOwn(uri);
+    return nullptr;
+}
+
+void WebBrowser::raiseStatus(const std::string& text) {
+    loadStatus_ = text;
+    if (StatusTextChange) StatusTextChange(text);
+}
+
+} // namespace zendrel

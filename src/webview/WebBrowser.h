@@ -1,0 +1,81 @@
+// Reading guide: src/webview is our side of the web engine. WebBrowser.cpp connects every
+// engine signal in its constructor and raises the window's three events in Zendrel's terms.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtkmm/widget.h>
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _WebKitHitTestResult WebKitHitTestResult;
+typedef struct _GError GError;
+
+namespace zendrel {
+
+// One web view of one browser window.
+class WebBrowser {
+  public:
+    WebBrowser();
+    ~WebBrowser();
+    WebBrowser(const WebBrowser&) = delete;
+    WebBrowser& operator=(const WebBrowser&) = delete;
+
+    // Settings the engine takes only before its first view: call once at start-up.
+    static void prepareEngine();
+
+    Gtk::Widget& widget() { return *widget_; }
+    WebKitWebView* engineView() { return view_; }
+
+    // Starts loading and returns at once; a text that cannot become an address is a failure.
+    void Navigate(const std::string& text);
+    void GoBack();
+    void GoForward();
+    void Refresh();
+    void Stop();
+    void setOffline(bool offline);
+
+    // The events of the view. BeforeNavigate2 comes for every navigation of the main frame,
+    // those the program asks for included; setting cancel ignores that navigation.
+    std::function<void(const std::string& url, bool& cancel)> BeforeNavigate2;
+    std::function<void(std::int32_t progress, std::int32_t progressMax)> ProgressChange;
+    std::function<void(const std::string& text)> StatusTextChange;
+
+    static constexpr std::int32_t progressMax = 3000;
+
+  private:
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
+    static void onLoadChanged(WebKitWebView*, int event, gpointer self);
+    static gboolean onLoadFailed(WebKitWebView*, int event, char* uri, GError* error, gpointer self);
+    static void onProgress(WebKitWebView*, gpointer spec, gpointer self);
+    static void onMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint modifiers, gpointer self);
+    static GtkWidget* onCreate(WebKitWebView*, gpointer action, gpointer self);
+
+    void decide(WebKitPolicyDecision* decision);
+    bool isMainFrameNavigation(gpointer action, const std::string& uri);
+    void loadOwn(const std::string& uri);
+    void loadEnded();
+    void raiseStatus(const std::string& text);
+    static std::string normalised(const std::string& uri);
+
+    WebKitWebView* view_ = nullptr;
+    Gtk::Widget* widget_ = nullptr; // the gtkmm face of view_, owned by it
+    std::vector<gulong> handlers_;
+
+    std::deque<std::string> ownRequests_; // addresses we asked for, not yet decided
+    std::deque<WebKitPolicyDecision*> deferred_; // decisions raised inside BeforeNavigate2
+    int insideBeforeNavigate_ = 0;
+    std::string acceptedUri_;  // the main-frame navigation last let through
+    std::string loadStatus_ = "Done"; // what the load state says when no link is hovered
+    std::string hoveredLink_;
+    bool loading_ = false;
+    bool provisional_ = false; // the main frame has started but not committed a load
+    bool quiet_ = false;       // the engine's own error page after a failure is loading
+    bool fullProgressHeld_ = false;
+};
+
+} // namespace zendrel
