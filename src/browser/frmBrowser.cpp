@@ -76,6 +76,7 @@ frmBrowser::frmBrowser(Program& program)
     box_.pack_start(menuBar_, Gtk::PACK_SHRINK);
     box_.pack_start(client_, Gtk::PACK_EXPAND_WIDGET);
     add(box_);
+    box_.show_all();
     int menuMinimum = 0, menuNatural = 0;
     menuBar_.get_preferred_height(menuMinimum, menuNatural);
     set_default_size(toPixels(clientWidthTwips), toPixels(clientHeightTwips) + menuNatural);
@@ -121,7 +122,6 @@ frmBrowser::frmBrowser(Program& program)
         },
         false);
 
-    box_.show_all();
     cmbAd.grab_focus();
 }
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Zendrel or its tests on Debian 12:
+#   bash build.sh run     install what is missing, build, start Zendrel
+#   bash build.sh test    install what is missing, build, run the whole test suite
+# BUILD_DIR picks the build folder (default: build); CI=true turns warnings into errors.
+set -euo pipefail
+cd "$(dirname "$0")"
+mode=${1:-run}
+build=${BUILD_DIR:-build}
+
+packages=(g++ cmake ninja-build pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
+          libcurl4-openssl-dev libgtest-dev xvfb xauth dbus)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+werror=OFF; [ "${CI:-}" = true ] && werror=ON
+cmake -S . -B "$build" -G Ninja -DZENDREL_WERROR="$werror" ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build"
+
+# Windows need a display; a machine without one gets a virtual one.
+display=(); [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+case "$mode" in
+  run) exec "${display[@]}" "$build/zendrel" ;;
+  test) cd "$build" && exec "${display[@]}" ctest --output-on-failure -j "$(nproc)" ;;
+  *) echo "usage: bash build.sh run|test" >&2; exit 2 ;;
+esac

@@ -1,0 +1,144 @@
+#include "Caption.h"
+#include "Layout.h"
+
+#include <gtest/gtest.h>
+
+namespace zendrel {
+namespace {
+
+// A layout whose every place differs from every result, to show what a skipped step keeps.
+BrowserLayout earlier() {
+    BrowserLayout c = BrowserLayout::design();
+    for (Placement* p : {&c.cmdBack, &c.cmdFoward, &c.cmdStop, &c.cmdRefresh, &c.Label1, &c.wb,
+                         &c.lblStat, &c.cmbAd}) {
+        p->width += 1;
+        p->height += 1;
+    }
+    return c;
+}
+
+TEST(Layout, WorkedExample) {
+    BrowserLayout c = BrowserLayout::design();
+    std::int16_t barTop = 0;
+    layOut(9000, 7000, c, barTop);
+    EXPECT_EQ(c.cmdBack, (Placement{0, 0, 2250, 300}));
+    EXPECT_EQ(c.cmdFoward, (Placement{2260, 0, 2250, 300}));
+    EXPECT_EQ(c.cmdStop, (Placement{4520, 0, 2250, 300}));
+    EXPECT_EQ(c.cmdRefresh, (Placement{6780, 0, 2100, 300}));
+    EXPECT_EQ(c.Label1, (Placement{50, 360, 615, 255}));
+    EXPECT_EQ(c.wb, (Placement{0, 720, 8900, 5000}));
+    EXPECT_EQ(c.lblStat, (Placement{50, 5770, 7935, 375}));
+    EXPECT_EQ(c.cmbAd, (Placement{720, 360, 8165, 315}));
+    EXPECT_EQ(barTop, 6155);
+}
+
+TEST(Layout, ButtonWidthRoundsHalvesToEven) {
+    struct Row {
+        float width;
+        float w;
+    } rows[] = {{8250, 2062}, {8310, 2078}, {8265, 2066}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        BrowserLayout c = BrowserLayout::design();
+        std::int16_t barTop = 0;
+        layOut(row.width, 7000, c, barTop);
+        EXPECT_EQ(c.cmdBack.width, row.w);
+        EXPECT_EQ(c.cmdFoward.left, row.w + 10);
+        EXPECT_EQ(c.cmdStop.left, 2 * row.w + 20);
+        EXPECT_EQ(c.cmdRefresh.left, 3 * row.w + 30);
+        EXPECT_EQ(c.cmdRefresh.width, row.w - 150);
+    }
+}
+
+TEST(Layout, SameSizeTwiceMovesNothing) {
+    BrowserLayout c = BrowserLayout::design();
+    std::int16_t barTop = 0;
+    layOut(8321, 6613, c, barTop);
+    const BrowserLayout first = c;
+    const std::int16_t firstBar = barTop;
+    layOut(8321, 6613, c, barTop);
+    EXPECT_EQ(c, first);
+    EXPECT_EQ(barTop, firstBar);
+}
+
+TEST(Layout, FailedStepsKeepTheirTargets) {
+    const BrowserLayout before = earlier();
+    const std::int16_t barBefore = 1234;
+    struct Row {
+        const char* name;
+        float width, height;
+        void (*check)(const BrowserLayout& before, const BrowserLayout& after, std::int16_t bar);
+    } rows[] = {
+        {"32767.5 wide: w stays 0", 32767.5f, 7000,
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t bar) {
+             EXPECT_EQ(a.cmdBack.width, 0);
+             EXPECT_EQ(a.cmdFoward.left, 10);
+             EXPECT_EQ(a.cmdFoward.width, 0);
+             EXPECT_EQ(a.cmdStop.left, 20);
+             EXPECT_EQ(a.cmdStop.width, 0);
+             EXPECT_EQ(a.cmdRefresh.left, 30);
+             EXPECT_EQ(a.cmdRefresh.width, b.cmdRefresh.width);
+             EXPECT_EQ(a.wb.width, 32667.5f); // the later steps run
+             EXPECT_EQ(bar, 720 + 5000 + 50 + b.lblStat.height + 10);
+         }},
+        {"under 2000 high: web view keeps its height", 9000, 1999,
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t bar) {
+             EXPECT_EQ(a.wb.height, b.wb.height);
+             EXPECT_EQ(a.lblStat.top, b.wb.height + 720 + 50);
+             EXPECT_EQ(bar, static_cast<std::int16_t>(a.lblStat.top + a.lblStat.height + 10));
+         }},
+        {"under 598 wide: refresh keeps its width", 597, 7000,
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t) {
+             EXPECT_EQ(a.cmdBack.width, 149);
+             EXPECT_EQ(a.cmdRefresh.width, b.cmdRefresh.width);
+         }},
+        {"598 wide: refresh gets 0", 598, 7000,
+         [](const BrowserLayout&, const BrowserLayout& a, std::int16_t) {
+             EXPECT_EQ(a.cmdRefresh.width, 0);
+         }},
+        {"web view narrower than label + 120: address box keeps its width", 700, 7000,
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t) {
+             EXPECT_EQ(a.wb.width, 600);
+             EXPECT_EQ(a.cmbAd.width, b.cmbAd.width);
+         }},
+        {"bar top out of range keeps the earlier value", 9000, 34000,
+         [](const BrowserLayout&, const BrowserLayout& a, std::int16_t bar) {
+             EXPECT_EQ(a.lblStat.top, 720 + 32000 + 50);
+             EXPECT_EQ(bar, 1234);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BrowserLayout after = before;
+        std::int16_t bar = barBefore;
+        layOut(row.width, row.height, after, bar);
+        row.check(before, after, bar);
+        // Never changed by the layout.
+        EXPECT_EQ(after.cmdBack.left, 0);
+        EXPECT_EQ(after.wb.left, 0);
+        EXPECT_EQ(after.wb.top, 720);
+        EXPECT_EQ(after.cmbAd.left, 720);
+        EXPECT_EQ(after.Label1.width, before.Label1.width);
+    }
+}
+
+TEST(Caption, AmpersandsBecomeMnemonics) {
+    struct Row {
+        const char* caption;
+        const char* expected;
+    } rows[] = {{"&Back", "_Back"},           {"Fo&ward", "Fo_ward"},
+                {"E&xit", "E_xit"},           {"Don't Show Pictures", "Don't Show Pictures"},
+                {"Tom && Jerry", "Tom & Jerry"}, {"snake_case", "snake__case"}};
+    for (const Row& row : rows) EXPECT_EQ(mnemonic(row.caption), row.expected) << row.caption;
+}
+
+TEST(Caption, TwipsToPixels) {
+    EXPECT_EQ(toPixels(8145), 543);
+    EXPECT_EQ(toPixels(6285), 419);
+    EXPECT_EQ(toPixels(7), 0);
+    EXPECT_EQ(toPixels(8), 1);
+    EXPECT_EQ(toTwips(543), 8145);
+}
+
+} // namespace
+} // namespace zendrel

@@ -1,0 +1,401 @@
+#include "Caption.h"
+#include "Gui.h"
+#include "Int16.h"
+#include "MessageBox.h"
+#include "Program.h"
+#include "TestServer.h"
+#include "frmBrowser.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/treemodel.h>
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel::test {
+TestServer& outside();
+}
+
+namespace zendrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::waitUntil;
+
+std::vector<std::string> listOf(Gtk::ComboBoxText& box) {
+    std::vector<std::string> entries;
+    for (const auto& row : box.get_model()->children()) {
+        Glib::ustring text;
+        row.get_value(0, text);
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+void sendKey(Gtk::Widget& widget, guint key, GdkModifierType modifiers = GdkModifierType(0)) {
+    gtk_test_widget_send_key(widget.gobj(), key, modifiers);
+    test::pump(50ms);
+}
+
+class frmBrowserTest : public ::testing::Test {
+  protected:
+    frmBrowserTest() {
+        folder.write("default.htm", "<html><body>start</body></html>");
+        first = &program.openBrowserWindow();
+        EXPECT_TRUE(waitForStart(*first));
+    }
+
+    bool waitForStart(frmBrowser& window) {
+        return test::waitForLoad(window.wb.engineView(), "file://" + folder.file("default.htm"));
+    }
+    bool loaded(frmBrowser& window, const std::string& uri) {
+        return test::waitForLoad(window.wb.engineView(), uri);
+    }
+    std::string text(frmBrowser& window) { return window.cmbAd.get_entry()->get_text(); }
+    void setText(frmBrowser& window, const std::string& text) { window.cmbAd.get_entry()->set_text(text); }
+    bool focusInAddressBox(frmBrowser& window) { return window.get_focus() == window.cmbAd.get_entry(); }
+    bool focusInView(frmBrowser& window) { return window.get_focus() == &window.wb.widget(); }
+    void focusAddressBox(frmBrowser& window) {
+        window.present();
+        window.cmbAd.get_entry()->grab_focus();
+        test::pump(50ms);
+    }
+
+    test::TempFolder folder;
+    test::TestServer server;
+    Program program{test::application(), folder.path()};
+    frmBrowser* first = nullptr;
+};
+
+TEST_F(frmBrowserTest, OpensAsDesigned) {
+    frmBrowser& w = *first;
+    EXPECT_EQ(w.get_title(), "Zendrel");
+    EXPECT_TRUE(w.get_icon());
+    EXPECT_EQ(text(w), folder.path() + "/default.htm");
+    EXPECT_TRUE(listOf(w.cmbAd).empty());
+    EXPECT_EQ(w.lblStat.get_text(), "Ready");
+    EXPECT_TRUE(focusInAddressBox(w));
+
+    const BrowserWindowState& s = w.state;
+    EXPECT_EQ(s.frmNewWindow, nullptr);
+    EXPECT_TRUE(s.strSource.empty());
+    EXPECT_FALSE(s.strMailSite.empty());
+    EXPECT_EQ(s.strMailSite.find('/'), std::string::npos);
+    EXPECT_FALSE(s.strGamesSite.empty());
+    EXPECT_FALSE(s.strCollegeSite.empty());
+    EXPECT_TRUE(s.blnOnline);
+    EXPECT_TRUE(s.blnShowPictures);
+    EXPECT_FALSE(s.blnLogSites);
+    EXPECT_FALSE(s.blnLogDates);
+    EXPECT_TRUE(s.strLastStatus.empty());
+
+    // The client area below the menu bar, at its designed size.
+    Gtk::Widget* client = w.cmbAd.get_parent();
+    EXPECT_EQ(client->get_allocated_width(), toPixels(8145));
+    EXPECT_EQ(client->get_allocated_height(), toPixels(6285));
+}
+
+TEST_F(frmBrowserTest, ControlsAndMenusCarryTheirCaptions) {
+    frmBrowser& w = *first;
+    EXPECT_EQ(w.Label1.get_label(), "A_ddress:");
+    EXPECT_EQ(w.Label1.get_mnemonic_widget(), w.cmbAd.get_entry());
+    const std::pair<Gtk::Button*, const char*> buttons[] = {
+        {&w.cmdBack, "_Back"}, {&w.cmdFoward, "Fo_ward"}, {&w.cmdStop, "_Stop"}, {&w.cmdRefresh, "_Refresh"}};
+    for (auto [button, caption] : buttons) {
+        EXPECT_EQ(button->get_label(), caption);
+        EXPECT_TRUE(button->get_use_underline());
+        EXPECT_FALSE(button->get_can_default());
+    }
+    struct Row {
+        Gtk::MenuItem* item;
+        const char* caption;
+        bool check;
+        bool checked;
+    } rows[] = {
+        {&w.mnuFile, "_File", false, false},           {&w.mnuFileNewWindow, "_New Window", false, false},
+        {&w.mnuFileGo, "_Go", false, false},           {&w.mnuFileStop, "_Stop", false, false},
+        {&w.mnuFileForward, "_Forward", false, false}, {&w.mnuFileBack, "_Back", false, false},
+        {&w.mnuFileOffline, "_Work Offline", true, false}, {&w.mnuFileExit, "E_xit", false, false},
+        {&w.mnuView, "_View", false, false},           {&w.mnuViewToolbar, "_Toolbar", true, true},
+        {&w.mnuViewSource, "_Source", false, false},   {&w.mnuTool, "_Tools", false, false},
+        {&w.mnuQuick, "_QuickLaunch", false, false},   {&w.mnuQuickMail, "_Mail", false, false},
+        {&w.mnuQuickGames, "_Games", false, false},    {&w.mnuQuickCollege, "_College", false, false},
+        {&w.mnuToolsLogs, "_Logs", false, false},      {&w.mnuToolLog, "_Log Websites", true, false},
+        {&w.mnuToolsViewLog, "_View Log...", false, false},
+        {&w.mnuToolsBrowsing, "_Browsing", false, false},
+        {&w.mnuToolsPicture, "Don't Show Pictures", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caption);
+        EXPECT_EQ(row.item->get_label(), row.caption);
+        auto* check = dynamic_cast<Gtk::CheckMenuItem*>(row.item);
+        EXPECT_EQ(check != nullptr, row.check);
+        if (check) {
+            EXPECT_EQ(check->get_active(), row.checked);
+        }
+    }
+    // Menu order, separators included.
+    std::vector<std::string> file;
+    for (Gtk::Widget* item : w.mnuFile.get_submenu()->get_children()) {
+        auto* menuItem = dynamic_cast<Gtk::MenuItem*>(item);
+        file.push_back(dynamic_cast<Gtk::SeparatorMenuItem*>(item) ? "-" : std::string(menuItem->get_label()));
+    }
+    EXPECT_EQ(file, (std::vector<std::string>{"_New Window", "-", "_Go", "_Stop", "_Forward", "_Back", "-",
+                                              "_Work Offline", "-", "E_xit"}));
+    // Tab order: the address box, the view, the four buttons.
+    const std::vector<Gtk::Widget*> chain = w.cmbAd.get_parent()->get_focus_chain();
+    EXPECT_EQ(chain, (std::vector<Gtk::Widget*>{&w.cmbAd, &w.wb.widget(), &w.cmdBack, &w.cmdFoward,
+                                                &w.cmdStop, &w.cmdRefresh}));
+}
+
+TEST_F(frmBrowserTest, EnterNavigatesAndAppends) {
+    frmBrowser& w = *first;
+    server.route("/a", test::Response{.body = "a"});
+    focusAddressBox(w);
+    setText(w, "");
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+    EXPECT_TRUE(listOf(w.cmbAd).empty());
+    EXPECT_TRUE(focusInAddressBox(w));
+
+    setText(w, server.url("/a"));
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_Tab);
+    w.cmbAd.get_entry()->grab_focus();
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_space);
+    EXPECT_TRUE(listOf(w.cmbAd).empty());
+    test::pump(200ms);
+    EXPECT_EQ(server.count("/a"), 0u);
+
+    setText(w, server.url("/a"));
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+    ASSERT_TRUE(loaded(w, server.url("/a")));
+    EXPECT_TRUE(focusInView(w));
+    focusAddressBox(w);
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_KP_Enter);
+    EXPECT_EQ(listOf(w.cmbAd), (std::vector<std::string>{server.url("/a"), server.url("/a")}));
+    EXPECT_TRUE(waitUntil([&] { return server.count("/a") == 2; }));
+}
+
+TEST_F(frmBrowserTest, ChoosingAnEntryNavigatesOrShowsTheRefusal) {
+    frmBrowser& w = *first;
+    server.route("/chosen", test::Response{.body = "chosen"});
+    w.cmbAd.append(server.url("/chosen"));
+    w.cmbAd.append("gopher://127.0.0.1/");
+    focusAddressBox(w);
+    w.cmbAd.set_active(0);
+    ASSERT_TRUE(loaded(w, server.url("/chosen")));
+    EXPECT_TRUE(focusInView(w));
+    EXPECT_EQ(listOf(w.cmbAd).size(), 2u);
+
+    focusAddressBox(w);
+    test::BoxAnswerer answerer;
+    w.cmbAd.set_active(1);
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    const test::SeenBox& box = answerer.seen()[0];
+    EXPECT_EQ(box.title, "Zendrel");
+    EXPECT_EQ(box.text, "Zendrel cannot open addresses of type \"gopher:\"-2147024809");
+    EXPECT_EQ(box.messageType, GTK_MESSAGE_OTHER);
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_TRUE(focusInAddressBox(w));
+}
+
+TEST_F(frmBrowserTest, GoNavigatesWithoutListOrFocus) {
+    frmBrowser& w = *first;
+    server.route("/go", test::Response{.body = "go"});
+    focusAddressBox(w);
+    setText(w, "");
+    w.mnuFileGo.activate();
+    test::pump(200ms);
+    EXPECT_EQ(server.requests().size(), 0u);
+    setText(w, server.url("/go"));
+    w.mnuFileGo.activate();
+    ASSERT_TRUE(loaded(w, server.url("/go")));
+    EXPECT_TRUE(listOf(w.cmbAd).empty());
+    EXPECT_TRUE(focusInAddressBox(w));
+}
+
+TEST_F(frmBrowserTest, ToolbarMovesTheFocusAndTheMenuLeavesIt) {
+    frmBrowser& w = *first;
+    server.route("/1", test::Response{.body = "1"});
+    // With no page either way, nothing happens but the focus.
+    for (Gtk::Button* button : {&w.cmdBack, &w.cmdFoward}) {
+        focusAddressBox(w);
+        button->clicked();
+        EXPECT_TRUE(focusInView(w));
+    }
+    EXPECT_EQ(test::currentUri(w.wb.engineView()), "file://" + folder.file("default.htm"));
+    w.wb.Navigate(server.url("/1"));
+    ASSERT_TRUE(loaded(w, server.url("/1")));
+
+    focusAddressBox(w);
+    w.mnuFileBack.activate();
+    ASSERT_TRUE(waitForStart(w));
+    EXPECT_TRUE(focusInAddressBox(w));
+    w.mnuFileForward.activate();
+    ASSERT_TRUE(loaded(w, server.url("/1")));
+    EXPECT_TRUE(focusInAddressBox(w));
+    w.mnuFileStop.activate();
+    EXPECT_TRUE(focusInAddressBox(w));
+
+    const std::pair<Gtk::Button*, std::string> buttons[] = {
+        {&w.cmdBack, "file://" + folder.file("default.htm")},
+        {&w.cmdFoward, server.url("/1")},
+        {&w.cmdRefresh, server.url("/1")},
+        {&w.cmdStop, server.url("/1")}};
+    for (const auto& [button, uri] : buttons) {
+        const std::size_t before = server.count("/1");
+        focusAddressBox(w);
+        button->clicked();
+        EXPECT_TRUE(focusInView(w));
+        ASSERT_TRUE(loaded(w, uri));
+        if (button == &w.cmdRefresh) {
+            EXPECT_TRUE(waitUntil([&] { return server.count("/1") == before + 1; }));
+        }
+    }
+}
+
+TEST_F(frmBrowserTest, StopButtonClearsTheBarAndMenuStopLeavesIt) {
+    frmBrowser& w = *first;
+    w.surface().Line(50, 0, 100, 50, {1, 0, 0}, true);
+    const std::size_t drawn = w.surface().drawn().size();
+    w.mnuFileStop.activate();
+    EXPECT_EQ(w.surface().drawn().size(), drawn);
+    w.cmdStop.clicked();
+    EXPECT_TRUE(w.surface().drawn().empty());
+}
+
+TEST_F(frmBrowserTest, QuickLaunchOpensTheBareHost) {
+    frmBrowser& w = *first;
+    struct Row {
+        Gtk::MenuItem* item;
+        guint key;
+        std::string host;
+    } rows[] = {{&w.mnuQuickMail, GDK_KEY_m, w.state.strMailSite},
+                {&w.mnuQuickGames, GDK_KEY_g, w.state.strGamesSite},
+                {&w.mnuQuickCollege, GDK_KEY_c, w.state.strCollegeSite}};
+    auto seenHost = [](const std::string& host) {
+        std::size_t n = 0;
+        for (const auto& request : test::outside().requests()) n += request.host == host;
+        return n;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.host);
+        const std::size_t before = seenHost(row.host);
+        focusAddressBox(w);
+        setText(w, "typed");
+        row.item->activate();
+        EXPECT_TRUE(focusInView(w));
+        ASSERT_TRUE(waitUntil([&] { return seenHost(row.host) == before + 1; }));
+        EXPECT_EQ(text(w), "typed");
+        EXPECT_TRUE(listOf(w.cmbAd).empty());
+        // The shortcut, also from inside the address box.
+        focusAddressBox(w);
+        sendKey(*w.cmbAd.get_entry(), row.key, GDK_CONTROL_MASK);
+        ASSERT_TRUE(waitUntil([&] { return seenHost(row.host) == before + 2; }));
+    }
+}
+
+TEST_F(frmBrowserTest, NewWindowsAreIndependentAndExitClosesOnlyItsOwn) {
+    frmBrowser& w = *first;
+    w.mnuFileNewWindow.activate();
+    frmBrowser* second = w.state.frmNewWindow;
+    ASSERT_NE(second, nullptr);
+    focusAddressBox(w);
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_n, GDK_CONTROL_MASK);
+    frmBrowser* third = w.state.frmNewWindow;
+    ASSERT_NE(third, second);
+    EXPECT_EQ(program.browserWindows().size(), 3u);
+    for (frmBrowser* window : {second, third}) {
+        ASSERT_TRUE(waitForStart(*window));
+        EXPECT_NE(window->wb.engineView(), w.wb.engineView());
+        EXPECT_EQ(text(*window), folder.path() + "/default.htm");
+        EXPECT_EQ(window->lblStat.get_text(), "Ready");
+        EXPECT_EQ(window->state.frmNewWindow, nullptr);
+        EXPECT_TRUE(window->get_visible());
+        EXPECT_FALSE(window->get_modal());
+        EXPECT_EQ(window->get_transient_for(), nullptr);
+    }
+
+    third->mnuFileExit.activate();
+    ASSERT_TRUE(waitUntil([&] { return program.browserWindows().size() == 2; }));
+    EXPECT_TRUE(w.get_visible());
+    EXPECT_TRUE(second->get_visible());
+
+    // Closing the start-up window leaves the program running with the other one.
+    w.close();
+    ASSERT_TRUE(waitUntil([&] { return program.browserWindows().size() == 1; }));
+    EXPECT_EQ(test::application()->get_windows().size(), 1u);
+    second->close();
+    ASSERT_TRUE(waitUntil([&] { return program.browserWindows().empty(); }));
+    EXPECT_TRUE(test::application()->get_windows().empty());
+}
+
+TEST_F(frmBrowserTest, AltDMovesTheFocusToTheAddressBox) {
+    frmBrowser& w = *first;
+    w.present();
+    w.wb.widget().grab_focus();
+    sendKey(w, GDK_KEY_d, GDK_MOD1_MASK);
+    EXPECT_TRUE(focusInAddressBox(w));
+}
+
+TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
+    frmBrowser& w = *first;
+    w.mnuFileNewWindow.activate();
+    frmBrowser& other = *w.state.frmNewWindow;
+    ASSERT_TRUE(waitForStart(other));
+    const BrowserLayout otherBefore = other.layout();
+    const std::int16_t otherBar = other.state.intBarTop;
+
+    w.resize(600, 500);
+    ASSERT_TRUE(waitUntil([&] {
+        return w.layout().wb.width == toTwips(600) - 100 &&
+               w.wb.widget().get_allocated_width() == toPixels(toTwips(600) - 100);
+    }));
+    const BrowserLayout& laid = w.layout();
+    EXPECT_EQ(laid.wb.height, toTwips(500) - 2000);
+    EXPECT_EQ(laid.cmdBack.width, toInt16(toTwips(600) / 4.0));
+    EXPECT_EQ(laid.Label1.left, 50);
+    EXPECT_EQ(laid.lblStat.left, 50);
+    EXPECT_EQ(laid.cmbAd.left, 720);
+    EXPECT_EQ(w.state.intBarTop, static_cast<std::int16_t>(laid.lblStat.top + laid.lblStat.height + 10));
+    // The widgets stand where the layout put them.
+    int x = 0, y = 0;
+    w.wb.widget().translate_coordinates(*w.cmbAd.get_parent(), 0, 0, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, toPixels(720));
+    EXPECT_EQ(w.wb.widget().get_allocated_width(), toPixels(laid.wb.width));
+
+    const BrowserLayout once = w.layout();
+    w.Form_Resize();
+    EXPECT_EQ(w.layout(), once);
+    EXPECT_EQ(other.layout(), otherBefore);
+    EXPECT_EQ(other.state.intBarTop, otherBar);
+}
+
+TEST_F(frmBrowserTest, BadAddressesNeitherCrashNorHang) {
+    frmBrowser& w = *first;
+    server.route("/" + std::string(100 * 1024, 'x'), test::Response{.body = "long"});
+    const std::string rows[] = {"   ", "http://a\x02" "b/", "zzz://nowhere", server.url("/" + std::string(100 * 1024, 'x'))};
+    for (const std::string& address : rows) {
+        SCOPED_TRACE(address.substr(0, 40));
+        focusAddressBox(w);
+        setText(w, address);
+        sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+        test::pump(100ms);
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    EXPECT_EQ(listOf(w.cmbAd).size(), 4u);
+}
+
+TEST(frmBrowserStart, MissingStartPageStillGoesToTheEngine) {
+    test::TempFolder empty;
+    Program program{test::application(), empty.path()};
+    frmBrowser& w = program.openBrowserWindow();
+    const std::string uri = "file://" + empty.path() + "/default.htm";
+    ASSERT_TRUE(waitUntil([&] { return test::currentUri(w.wb.engineView()) == uri; }));
+    EXPECT_EQ(w.cmbAd.get_entry()->get_text(), empty.path() + "/default.htm");
+    w.close();
+    ASSERT_TRUE(waitUntil([&] { return program.browserWindows().empty(); }));
+}
+
+} // namespace
+} // namespace zendrel

@@ -1,0 +1,94 @@
+#include "Gui.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <glibmm/main.h>
+#include <gtkmm/buttonbox.h>
+#include <gtkmm/messagedialog.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel::test {
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+    }
+    return true;
+}
+
+void pump(std::chrono::milliseconds duration) {
+    waitUntil([] { return false; }, duration);
+}
+
+std::string currentUri(WebKitWebView* view) {
+    const char* uri = webkit_web_view_get_uri(view);
+    return uri ? uri : "";
+}
+
+bool waitForLoad(WebKitWebView* view, const std::string& uri, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return !webkit_web_view_is_loading(view) && currentUri(view) == uri; }, timeout);
+}
+
+Glib::RefPtr<Gtk::Application> application() {
+    static const auto app = [] {
+        auto created = Gtk::Application::create("org.zendrel.Tests", Gio::APPLICATION_NON_UNIQUE);
+        created->register_application();
+        return created;
+    }();
+    return app;
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zendrel-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempFolder::write(const std::string& name, const std::string& content) const {
+    std::ofstream(file(name), std::ios::binary) << content;
+}
+
+std::string TempFolder::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+BoxAnswerer::BoxAnswerer(std::vector<int> responses) : responses_(std::move(responses)) {
+    timer_ = Glib::signal_timeout().connect([this] { return poll(); }, 20);
+}
+
+BoxAnswerer::~BoxAnswerer() { timer_.disconnect(); }
+
+bool BoxAnswerer::poll() {
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        auto* box = dynamic_cast<Gtk::MessageDialog*>(window);
+        if (!box || !box->get_visible()) continue;
+        SeenBox seen;
+        seen.title = box->get_title();
+        seen.text = box->property_text().get_value();
+        seen.messageType = static_cast<int>(box->property_message_type().get_value());
+        const auto buttons = box->get_action_area()->get_children();
+        seen.buttons = static_cast<int>(buttons.size());
+        for (int response : {Gtk::RESPONSE_OK, Gtk::RESPONSE_YES, Gtk::RESPONSE_NO})
+            if (auto* button = box->get_widget_for_response(response); button && button->has_default())
+                seen.defaultResponse = response;
+        seen_.push_back(seen);
+        const int response = responses_.at(std::min(seen_.size(), responses_.size()) - 1);
+        box->response(response);
+        box->hide();
+    }
+    return true;
+}
+
+} // namespace zendrel::test

@@ -1,0 +1,67 @@
+#pragma once
+
+// Helpers for tests that run real windows and a real web view under a display.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtkmm/application.h>
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace zendrel::test {
+
+// Runs the main loop until the condition holds or the time is up; returns the condition.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(15));
+// Runs the main loop for a while, for things that must not happen.
+void pump(std::chrono::milliseconds duration);
+
+// Waits until the view has finished loading the given address.
+bool waitForLoad(WebKitWebView* view, const std::string& uri,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(15));
+std::string currentUri(WebKitWebView* view);
+
+// The application that the program's windows join; registered once for the whole run.
+Glib::RefPtr<Gtk::Application> application();
+
+// A fresh folder for one test, removed at its end.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& content) const;
+    std::string read(const std::string& name) const;
+
+  private:
+    std::string path_;
+};
+
+// A message box that a handler showed, as the user saw it.
+struct SeenBox {
+    std::string title, text;
+    int messageType = -1;
+    int buttons = 0; // how many buttons it offered
+    int defaultResponse = 0;
+};
+
+// Answers the message boxes that appear while it lives, in order, with the given responses
+// (the last one repeats), and records what they showed.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(std::vector<int> responses = {-5 /* OK */});
+    ~BoxAnswerer();
+    const std::vector<SeenBox>& seen() const { return seen_; }
+
+  private:
+    bool poll();
+    std::vector<int> responses_;
+    std::vector<SeenBox> seen_;
+    sigc::connection timer_;
+};
+
+} // namespace zendrel::test

@@ -1,0 +1,44 @@
+// The entry point of the tests that need a display: a private home for the engine's caches,
+// key events that reach real widgets, and a loopback proxy so that nothing leaves the machine.
+#include "Gui.h"
+#include "TestServer.h"
+
+#include "WebBrowser.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel::test {
+TestServer& outside() {
+    static TestServer server;
+    return server;
+}
+} // namespace zendrel::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests, as the build does, needs no display.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    static zendrel::test::TempFolder home;
+    setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
+    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    zendrel::test::application();
+    zendrel::WebBrowser::prepareEngine();
+
+    // Every address but the loopback one goes to a server of ours instead of its host.
+    const char* direct[] = {"127.0.0.1", nullptr};
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(zendrel::test::outside().port());
+    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), direct);
+    webkit_website_data_manager_set_network_proxy_settings(
+        webkit_web_context_get_website_data_manager(webkit_web_context_get_default()),
+        WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_network_proxy_settings_free(settings);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,189 @@
+#include "TestServer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zendrel::test {
+namespace {
+
+void sendAll(int fd, const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+std::string reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+TestServer::TestServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 64) != 0)
+        throw std::runtime_error("test server cannot listen");
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { serve(); });
+}
+
+TestServer::~TestServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    acceptor_.join();
+    {
+        std::lock_guard lock(mutex_);
+        for (int client : clients_)
+            if (client >= 0) ::shutdown(client, SHUT_RDWR);
+    }
+    for (auto& worker : workers_) worker.join();
+}
+
+std::string TestServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void TestServer::route(const std::string& path, Response response) {
+    route(path, [response](const Request&) { return response; });
+}
+
+void TestServer::route(const std::string& path, std::function<Response(const Request&)> handler) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(handler);
+}
+
+std::vector<Request> TestServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::size_t TestServer::count(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
+}
+
+void TestServer::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+void TestServer::serve() {
+    for (;;) {
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            if (client >= 0) ::close(client);
+            return;
+        }
+        if (client < 0) continue;
+        clients_.push_back(client);
+        workers_.emplace_back([this, client] {
+            handle(client);
+            std::lock_guard done(mutex_);
+            std::replace(clients_.begin(), clients_.end(), client, -1);
+            ::close(client);
+        });
+    }
+}
+
+void TestServer::handle(int client) {
+    std::string buffer;
+    char chunk[8192];
+    for (;;) {
+        // Read one request head; bodies of requests are not needed by the tests.
+        std::size_t end;
+        while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+            pollfd waiting{client, POLLIN, 0};
+            if (::poll(&waiting, 1, 10000) <= 0) return;
+            const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) return;
+            buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+        const std::string head = buffer.substr(0, end);
+        buffer.erase(0, end + 4);
+
+        Request request;
+        std::size_t lineEnd = head.find("\r\n");
+        const std::string first = head.substr(0, lineEnd);
+        const auto space1 = first.find(' ');
+        const auto space2 = first.find(' ', space1 + 1);
+        request.method = first.substr(0, space1);
+        request.target = first.substr(space1 + 1, space2 - space1 - 1);
+        while (lineEnd != std::string::npos && lineEnd < head.size()) {
+            const std::size_t next = head.find("\r\n", lineEnd + 2);
+            const std::string line = head.substr(lineEnd + 2, next - lineEnd - 2);
+            const auto colon = line.find(':');
+            if (colon != std::string::npos) {
+                std::string name = line.substr(0, colon);
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                request.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+            }
+            lineEnd = next;
+        }
+        request.host = request.headers["host"];
+        request.path = request.target;
+        if (request.path.rfind("http://", 0) == 0) {
+            const auto slash = request.path.find('/', 7);
+            request.path = slash == std::string::npos ? "/" : request.path.substr(slash);
+        }
+        if (const auto query = request.path.find('?'); query != std::string::npos)
+            request.path.erase(query);
+
+        std::function<Response(const Request&)> handler;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            if (auto it = routes_.find(request.path); it != routes_.end()) handler = it->second;
+        }
+        Response response;
+        if (handler) {
+            response = handler(request);
+        } else {
+            response.status = 404;
+            response.body = "<html><body>Not found</body></html>";
+        }
+        if (response.delay.count() > 0) std::this_thread::sleep_for(response.delay);
+        std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) +
+                             "\r\nContent-Type: " + response.contentType +
+                             "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                             "\r\nCache-Control: no-store\r\n";
+        for (const auto& [name, value] : response.headers) answer += name + ": " + value + "\r\n";
+        answer += "\r\n";
+        if (request.method != "HEAD") answer += response.body;
+        sendAll(client, answer);
+    }
+}
+
+} // namespace zendrel::test

@@ -1,0 +1,64 @@
+#pragma once
+
+// A small HTTP server on 127.0.0.1 for the tests: it answers from a table of routes, records
+// every request it sees, and also stands in as the engine's proxy so that no request of a
+// test ever leaves the machine.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zendrel::test {
+
+struct Request {
+    std::string method;
+    std::string target; // as sent: a path, or a whole address when sent to a proxy
+    std::string host;
+    std::string path;
+    std::map<std::string, std::string> headers; // names in lower case
+};
+
+struct Response {
+    int status = 200;
+    std::string contentType = "text/html; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds delay{0}; // before the answer
+};
+
+class TestServer {
+  public:
+    TestServer();
+    ~TestServer();
+
+    std::uint16_t port() const { return port_; }
+    std::string url(const std::string& path) const;
+
+    // A route answers requests whose path (less the query) equals the key.
+    void route(const std::string& path, Response response);
+    void route(const std::string& path, std::function<Response(const Request&)> handler);
+
+    std::vector<Request> requests() const;
+    std::size_t count(const std::string& path) const;
+    void clearRequests();
+
+  private:
+    void serve();
+    void handle(int client);
+
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::function<Response(const Request&)>> routes_;
+    std::vector<Request> requests_;
+    std::vector<std::thread> workers_;
+    std::vector<int> clients_; // open connections, -1 once closed
+    std::thread acceptor_;
+    bool stopping_ = false;
+};
+
+} // namespace zendrel::test

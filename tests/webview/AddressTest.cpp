@@ -1,0 +1,65 @@
+#include "Address.h"
+#include "Failure.h"
+
+#include <gtest/gtest.h>
+
+namespace zendrel {
+namespace {
+
+TEST(Address, BecomesLoadableAndOtherwiseUnchanged) {
+    struct Row {
+        const char* name;
+        std::string text, expected;
+    } rows[] = {
+        {"full address", "http://example.org/a?b#c", "http://example.org/a?b#c"},
+        {"secure address", "https://example.org/", "https://example.org/"},
+        {"bare host", "www.example.org", "http://www.example.org"},
+        {"host and port", "localhost:8080/x", "http://localhost:8080/x"},
+        {"host and bare port", "localhost:8080", "http://localhost:8080"},
+        {"blanks around", "  http://x.org/ \t", "http://x.org/"},
+        {"local path", "/tmp/zendrel/default.htm", "file:///tmp/zendrel/default.htm"},
+        {"local path with blank and umlaut", "/tmp/a b/ä.htm", "file:///tmp/a%20b/%C3%A4.htm"},
+        {"file address", "file:///etc/hosts", "file:///etc/hosts"},
+        {"internal page", "about:blank", "about:blank"},
+        {"data address", "data:text/html,hi", "data:text/html,hi"},
+        {"scheme in capitals", "HTTP://x.org/", "HTTP://x.org/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(loadableAddress(row.text), row.expected);
+    }
+}
+
+TEST(Address, RefusesWhatCannotBeShown) {
+    const std::string rows[] = {
+        "", "   ", "\t\n", "http://exa\x01mple.org/", "http://x.org/\x7f", "gopher://x.org/",
+        "javascript:alert(1)", "mailto:someone@x.org", "http:", "http://", "file://",
+        "foo:bar",
+    };
+    for (const std::string& text : rows) {
+        SCOPED_TRACE(text);
+        try {
+            loadableAddress(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), failures::BadAddress);
+            EXPECT_FALSE(failure.description().empty());
+        }
+    }
+}
+
+TEST(Address, LongAddressPassesWhole) {
+    const std::string text = "http://127.0.0.1/" + std::string(100 * 1024, 'a');
+    EXPECT_EQ(loadableAddress(text), text);
+}
+
+TEST(Address, SchemeOf) {
+    EXPECT_EQ(schemeOf("HTTPS://x"), "https");
+    EXPECT_EQ(schemeOf("localhost:80"), "");
+    EXPECT_EQ(schemeOf("about:blank"), "about");
+    EXPECT_EQ(schemeOf("/tmp/x"), "");
+    EXPECT_EQ(schemeOf("1http://x"), "");
+}
+
+} // namespace
+} // namespace zendrel

@@ -1,0 +1,216 @@
+#include "Failure.h"
+#include "Gui.h"
+#include "TestServer.h"
+#include "WebBrowser.h"
+
+#include <memory>
+
+#include <gtkmm/window.h>
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::waitUntil;
+
+// One web view in a window of its own, recording the events it raises.
+class WebBrowserTest : public ::testing::Test {
+  protected:
+    WebBrowserTest() {
+        window.set_default_size(400, 300);
+        window.add(wb.widget());
+        window.show_all();
+        wb.BeforeNavigate2 = [this](const std::string& url, bool& cancel) {
+            announced.push_back(url);
+            if (onBeforeNavigate) onBeforeNavigate(url, cancel);
+        };
+        wb.StatusTextChange = [this](const std::string& text) { statuses.push_back(text); };
+        wb.ProgressChange = [this](std::int32_t p, std::int32_t max) {
+            progress.push_back(p);
+            EXPECT_EQ(max, 3000);
+        };
+    }
+
+    bool loaded(const std::string& uri) { return test::waitForLoad(wb.engineView(), uri); }
+    bool doneSeen() { return !statuses.empty() && statuses.back() == "Done"; }
+
+    test::TestServer server;
+    Gtk::Window window;
+    WebBrowser wb;
+    std::vector<std::string> announced, statuses;
+    std::vector<std::int32_t> progress;
+    std::function<void(const std::string&, bool&)> onBeforeNavigate;
+};
+
+TEST_F(WebBrowserTest, RefusedAddressesFailAtOnce) {
+    const std::string rows[] = {"", "   ", "http://a\x01" "b/", "gopher://127.0.0.1/", "http://x/%zz",
+                                "javascript:void(0)"};
+    for (const std::string& text : rows) {
+        SCOPED_TRACE(text);
+        try {
+            wb.Navigate(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), failures::BadAddress);
+        }
+    }
+    test::pump(200ms);
+    EXPECT_TRUE(announced.empty());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(WebBrowserTest, WebPageAnnouncesOpeningThenDone) {
+    server.route("/page", test::Response{.body = "<html><body>page</body></html>"});
+    wb.Navigate(server.url("/page"));
+    ASSERT_TRUE(loaded(server.url("/page")));
+    ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
+    EXPECT_EQ(announced, std::vector<std::string>{server.url("/page")});
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Opening page " + server.url("/page") + "...", "Done"}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 3000);
+    for (auto p : progress) EXPECT_TRUE(p >= 0 && p <= 3000) << p;
+}
+
+TEST_F(WebBrowserTest, BareHostAndPortGetHttp) {
+    server.route("/x", test::Response{.body = "x"});
+    wb.Navigate("  127.0.0.1:" + std::to_string(server.port()) + "/x ");
+    ASSERT_TRUE(loaded(server.url("/x")));
+    EXPECT_EQ(server.count("/x"), 1u);
+}
+
+TEST_F(WebBrowserTest, LocalFileIsLoadingNotOpening) {
+    test::TempFolder folder;
+    folder.write("a b.htm", "<p>local</p>");
+    wb.Navigate(folder.file("a b.htm"));
+    ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
+    EXPECT_EQ(statuses.front(), "Loading " + folder.file("a b.htm") + "...");
+    EXPECT_EQ(test::currentUri(wb.engineView()), "file://" + folder.path() + "/a%20b.htm");
+}
+
+TEST_F(WebBrowserTest, CancelledNavigationLoadsNothing) {
+    server.route("/no", test::Response{.body = "no"});
+    onBeforeNavigate = [](const std::string&, bool& cancel) { cancel = true; };
+    wb.Navigate(server.url("/no"));
+    test::pump(500ms);
+    EXPECT_EQ(announced.size(), 1u);
+    EXPECT_EQ(server.count("/no"), 0u);
+}
+
+TEST_F(WebBrowserTest, SubFramesAreNotAnnounced) {
+    server.route("/outer", test::Response{.body = "<iframe src='/inner'></iframe>"});
+    server.route("/inner", test::Response{.body = "<iframe src='/innermost'></iframe>"});
+    server.route("/innermost", test::Response{.body = "deep"});
+    wb.Navigate(server.url("/outer"));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/innermost") == 1 && doneSeen(); }));
+    test::pump(200ms);
+    EXPECT_EQ(announced, std::vector<std::string>{server.url("/outer")});
+}
+
+TEST_F(WebBrowserTest, LinksRedirectsAndNewWindowsAreAnnounced) {
+    server.route("/links", test::Response{.body = "<a id=a href='/jump'>go</a>"
+                                                  "<a id=b href='/blank' target=_blank>new</a>"});
+    server.route("/jump", test::Response{.status = 302, .headers = {{"Location", "/landing"}}});
+    server.route("/landing", test::Response{.body = "landed"});
+    server.route("/blank", test::Response{.body = "blank"});
+    wb.Navigate(server.url("/links"));
+    ASSERT_TRUE(loaded(server.url("/links")));
+    statuses.clear();
+    webkit_web_view_evaluate_javascript(wb.engineView(), "document.getElementById('a').click()", -1,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(loaded(server.url("/landing")));
+    ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
+    EXPECT_EQ(announced, (std::vector<std::string>{server.url("/links"), server.url("/jump"),
+                                                   server.url("/landing")}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Opening page " + server.url("/jump") + "...",
+                                                  "Opening page " + server.url("/landing") + "...",
+                                                  "Done"}));
+
+    wb.GoBack();
+    ASSERT_TRUE(loaded(server.url("/links")));
+    webkit_web_view_evaluate_javascript(wb.engineView(), "document.getElementById('b').click()", -1,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(loaded(server.url("/blank")));
+    EXPECT_EQ(announced.back(), server.url("/blank"));
+}
+
+TEST_F(WebBrowserTest, IgnoringARedirectIsNoFailure) {
+    server.route("/hop", test::Response{.status = 302, .headers = {{"Location", "/elsewhere"}}});
+    onBeforeNavigate = [&](const std::string& url, bool& cancel) { cancel = url == server.url("/elsewhere"); };
+    wb.Navigate(server.url("/hop"));
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 2 && doneSeen(); }));
+    test::pump(300ms);
+    EXPECT_EQ(server.count("/elsewhere"), 0u);
+    EXPECT_EQ(statuses.back(), "Done");
+}
+
+TEST_F(WebBrowserTest, FailedLoadSaysDoneAndStaysQuietDuringTheErrorPage) {
+    auto closed = std::make_unique<test::TestServer>(); // take a port, then close it
+    const std::string dead = closed->url("/gone");
+    closed.reset();
+    wb.Navigate(dead);
+    ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
+    test::pump(500ms);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Opening page " + dead + "...", "Done"}));
+    for (auto p : progress) EXPECT_LT(p, 3000);
+}
+
+TEST_F(WebBrowserTest, NavigateFromInsideTheHandler) {
+    server.route("/first", test::Response{.body = "first"});
+    server.route("/second", test::Response{.body = "second"});
+    int depth = 0, deepest = 0;
+    onBeforeNavigate = [&](const std::string& url, bool& cancel) {
+        deepest = std::max(deepest, ++depth);
+        if (url == server.url("/first")) {
+            cancel = true;
+            wb.Navigate(server.url("/second"));
+            test::pump(400ms); // a modal box's loop, in which the next decision arrives
+        }
+        --depth;
+    };
+    wb.Navigate(server.url("/first"));
+    ASSERT_TRUE(loaded(server.url("/second")));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(announced, (std::vector<std::string>{server.url("/first"), server.url("/second")}));
+    EXPECT_EQ(server.count("/first"), 0u);
+}
+
+TEST_F(WebBrowserTest, HistoryWithoutAPageThatWayFails) {
+    EXPECT_THROW(wb.GoBack(), Failure);
+    EXPECT_THROW(wb.GoForward(), Failure);
+    server.route("/1", test::Response{.body = "1"});
+    server.route("/2", test::Response{.body = "2"});
+    wb.Navigate(server.url("/1"));
+    ASSERT_TRUE(loaded(server.url("/1")));
+    wb.Navigate(server.url("/2"));
+    ASSERT_TRUE(loaded(server.url("/2")));
+    wb.GoBack();
+    ASSERT_TRUE(loaded(server.url("/1")));
+    EXPECT_THROW(wb.GoBack(), Failure);
+    wb.GoForward();
+    ASSERT_TRUE(loaded(server.url("/2")));
+    EXPECT_THROW(wb.GoForward(), Failure);
+}
+
+TEST_F(WebBrowserTest, StopReportsNoFullBar) {
+    server.route("/slow", test::Response{.body = "slow", .delay = 3000ms});
+    wb.Navigate(server.url("/slow"));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/slow") == 1; }));
+    wb.Stop();
+    ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
+    test::pump(300ms);
+    for (auto p : progress) EXPECT_LT(p, 3000);
+    EXPECT_EQ(statuses.back(), "Done");
+}
+
+TEST_F(WebBrowserTest, UndeclaredCharsetIsUtf8) {
+    server.route("/u", test::Response{.contentType = "text/html", .body = "<title>Zürich</title>"});
+    wb.Navigate(server.url("/u"));
+    ASSERT_TRUE(loaded(server.url("/u")));
+    ASSERT_TRUE(waitUntil([&] { return webkit_web_view_get_title(wb.engineView()) != nullptr; }));
+    EXPECT_STREQ(webkit_web_view_get_title(wb.engineView()), "Zürich");
+}
+
+} // namespace
+} // namespace zendrel
