@@ -6,7 +6,6 @@
 #include "WebBrowser.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -25,9 +24,9 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     static zendrel::test::TempFolder home;
     setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
-    // The engine's sandbox shares the accessibility bus's folder once such a bus runs on
-    // the display, and refuses to start when that folder is missing.
-    std::filesystem::create_directories(home.file("cache") + "/at-spi");
+    // No session bus: otherwise the first test process starts one for the whole display, with
+    // an accessibility bus in its own temporary folder that later processes find gone.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.file("no-bus")).c_str(), 1);
     setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
