@@ -8,7 +8,8 @@
 namespace zendrel {
 
 ClientArea::ClientArea(int naturalWidth, int naturalHeight)
-    : naturalWidth_(naturalWidth), naturalHeight_(naturalHeight) {}
+    : naturalWidth_(naturalWidth), naturalHeight_(naturalHeight) {
+}
 
 void ClientArea::Line(float x1, float y1, float x2, float y2, Colour colour, bool filled) {
     drawn_.push_back({x1, y1, x2, y2, colour, filled});
@@ -38,7 +39,8 @@ bool ClientArea::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         const double top = std::floor(std::min(box.y1, box.y2) / twipsPerPixel);
         const double right = std::floor(std::max(box.x1, box.x2) / twipsPerPixel);
         const double bottom = std::floor(std::max(box.y1, box.y2) / twipsPerPixel);
-        cr->set_source_rgb(box.colour.red / 255.0, box.colour.green / 255.0, box.colour.blue / 255.0);
+        cr->set_source_rgb(box.colour.red / 255.0, box.colour.green / 255.0,
+                           box.colour.blue / 255.0);
         if (box.filled) {
             cr->rectangle(left, top, right - left + 1, bottom - top + 1);
             cr->fill();

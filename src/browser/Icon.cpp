@@ -34,7 +34,11 @@ Glib::RefPtr<Gdk::Pixbuf> drawIcon(double red, double green, double blue, bool l
 
 } // namespace
 
-Glib::RefPtr<Gdk::Pixbuf> browserIcon() { return drawIcon(0.13, 0.42, 0.75, false); }
-Glib::RefPtr<Gdk::Pixbuf> sourceIcon() { return drawIcon(0.25, 0.55, 0.30, true); }
+Glib::RefPtr<Gdk::Pixbuf> browserIcon() {
+    return drawIcon(0.13, 0.42, 0.75, false);
+}
+Glib::RefPtr<Gdk::Pixbuf> sourceIcon() {
+    return drawIcon(0.25, 0.55, 0.30, true);
+}
 
 } // namespace zendrel

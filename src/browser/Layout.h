@@ -22,6 +22,7 @@ struct BrowserLayout {
 // Lays the controls out for a window of the given outer size (twips). Each step is tried in
 // turn; a step that fails (a 16-bit overflow, a negative size the toolkit would refuse) leaves
 // its target as it was. intBarTop receives the progress bar's top edge.
-void layOut(float windowWidth, float windowHeight, BrowserLayout& controls, std::int16_t& intBarTop);
+void layOut(float windowWidth, float windowHeight, BrowserLayout& controls,
+            std::int16_t& intBarTop);
 
 } // namespace zendrel

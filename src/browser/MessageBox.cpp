@@ -4,8 +4,8 @@
 
 namespace zendrel {
 
-Answer msgBox(Gtk::Window& owner, const std::string& text, const std::string& title, Buttons buttons,
-              Icon icon) {
+Answer msgBox(Gtk::Window& owner, const std::string& text, const std::string& title,
+              Buttons buttons, Icon icon) {
     const Gtk::MessageType type = icon == Icon::Question ? Gtk::MESSAGE_QUESTION
                                   : icon == Icon::Error  ? Gtk::MESSAGE_ERROR
                                                          : Gtk::MESSAGE_OTHER;

@@ -7,7 +7,8 @@
 namespace zendrel {
 
 Program::Program(Glib::RefPtr<Gtk::Application> application, std::string folder)
-    : application_(std::move(application)), folder_(std::move(folder)) {}
+    : application_(std::move(application)), folder_(std::move(folder)) {
+}
 
 Program::~Program() = default;
 
@@ -25,7 +26,8 @@ frmBrowser& Program::openBrowserWindow() {
 
 std::vector<frmBrowser*> Program::browserWindows() const {
     std::vector<frmBrowser*> open;
-    for (const auto& window : windows_) open.push_back(window.get());
+    for (const auto& window : windows_)
+        open.push_back(window.get());
     return open;
 }
 

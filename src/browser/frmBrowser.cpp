@@ -29,7 +29,8 @@ void makeCompact(Gtk::Widget& control) {
     }();
     control.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     if (auto* container = dynamic_cast<Gtk::Container*>(&control))
-        for (Gtk::Widget* child : container->get_children()) makeCompact(*child);
+        for (Gtk::Widget* child : container->get_children())
+            makeCompact(*child);
 }
 
 void setCaption(Gtk::MenuItem& item, const char* caption) {
@@ -63,8 +64,9 @@ frmBrowser::frmBrowser(Program& program)
     setCaption(cmdFoward, "Fo&ward");
     setCaption(cmdStop, "&Stop");
     setCaption(cmdRefresh, "&Refresh");
-    for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{
-             &cmbAd, &Label1Box, &wb.widget(), &lblStat, &cmdBack, &cmdFoward, &cmdStop, &cmdRefresh}) {
+    for (Gtk::Widget* control :
+         std::initializer_list<Gtk::Widget*>{&cmbAd, &Label1Box, &wb.widget(), &lblStat, &cmdBack,
+                                             &cmdFoward, &cmdStop, &cmdRefresh}) {
         control->set_can_default(false);
         makeCompact(*control);
         client_.put(*control, 0, 0);
@@ -85,7 +87,8 @@ frmBrowser::frmBrowser(Program& program)
     cmbAd.get_entry()->signal_key_press_event().connect(
         [this](GdkEventKey* key) {
             const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter;
-            return cmbAd_KeyPress(enter ? 13 : static_cast<int>(gdk_keyval_to_unicode(key->keyval)));
+            return cmbAd_KeyPress(enter ? 13
+                                        : static_cast<int>(gdk_keyval_to_unicode(key->keyval)));
         },
         false);
     cmbAd.signal_changed().connect([this] {
@@ -173,9 +176,10 @@ void frmBrowser::buildMenus() {
         entry.menu.append(entry.item);
     }
     const std::pair<Gtk::MenuItem*, Gtk::Menu*> submenus[] = {
-        {&mnuFile, &fileMenu_},   {&mnuView, &viewMenu_},     {&mnuTool, &toolMenu_},
+        {&mnuFile, &fileMenu_},   {&mnuView, &viewMenu_},      {&mnuTool, &toolMenu_},
         {&mnuQuick, &quickMenu_}, {&mnuToolsLogs, &logsMenu_}, {&mnuToolsBrowsing, &browsingMenu_}};
-    for (auto [item, menu] : submenus) item->set_submenu(*menu);
+    for (auto [item, menu] : submenus)
+        item->set_submenu(*menu);
     setCaption(mnuFile, "&File");
     setCaption(mnuView, "&View");
     setCaption(mnuTool, "&Tools");
@@ -187,10 +191,10 @@ void frmBrowser::buildMenus() {
 
 void frmBrowser::placeControls() {
     const std::pair<Gtk::Widget*, const Placement*> controls[] = {
-        {&cmbAd, &layout_.cmbAd},         {&Label1Box, &layout_.Label1},
-        {&wb.widget(), &layout_.wb},      {&lblStat, &layout_.lblStat},
-        {&cmdBack, &layout_.cmdBack},     {&cmdFoward, &layout_.cmdFoward},
-        {&cmdStop, &layout_.cmdStop},     {&cmdRefresh, &layout_.cmdRefresh}};
+        {&cmbAd, &layout_.cmbAd},     {&Label1Box, &layout_.Label1},
+        {&wb.widget(), &layout_.wb},  {&lblStat, &layout_.lblStat},
+        {&cmdBack, &layout_.cmdBack}, {&cmdFoward, &layout_.cmdFoward},
+        {&cmdStop, &layout_.cmdStop}, {&cmdRefresh, &layout_.cmdRefresh}};
     for (auto [widget, place] : controls) {
         client_.move(*widget, toPixels(place->left), toPixels(place->top));
         widget->set_size_request(toPixels(place->width), toPixels(place->height));
@@ -231,7 +235,9 @@ void frmBrowser::mnuFileNewWindow_Click() {
     attempt([&] { state.frmNewWindow = &program_.openBrowserWindow(); });
 }
 
-void frmBrowser::mnuFileExit_Click() { close(); }
+void frmBrowser::mnuFileExit_Click() {
+    close();
+}
 
 bool frmBrowser::cmbAd_KeyPress(int KeyAscii) {
     const Glib::ustring text = cmbAd.get_entry()->get_text();
@@ -253,7 +259,9 @@ void frmBrowser::cmbAd_Click() {
     }
 }
 
-void frmBrowser::Label1_Click() { cmbAd.grab_focus(); }
+void frmBrowser::Label1_Click() {
+    cmbAd.grab_focus();
+}
 
 void frmBrowser::mnuFileGo_Click() {
     const std::string text = cmbAd.get_entry()->get_text();
@@ -281,11 +289,17 @@ void frmBrowser::cmdRefresh_Click() {
     attempt([&] { wb.widget().grab_focus(); });
 }
 
-void frmBrowser::mnuFileBack_Click() { attempt([&] { wb.GoBack(); }); }
+void frmBrowser::mnuFileBack_Click() {
+    attempt([&] { wb.GoBack(); });
+}
 
-void frmBrowser::mnuFileForward_Click() { attempt([&] { wb.GoForward(); }); }
+void frmBrowser::mnuFileForward_Click() {
+    attempt([&] { wb.GoForward(); });
+}
 
-void frmBrowser::mnuFileStop_Click() { attempt([&] { wb.Stop(); }); }
+void frmBrowser::mnuFileStop_Click() {
+    attempt([&] { wb.Stop(); });
+}
 
 void frmBrowser::mnuQuickMail_Click() {
     attempt([&] { wb.Navigate(state.strMailSite); });
@@ -325,7 +339,10 @@ void frmBrowser::wb_ProgressChange(std::int32_t Progress, std::int32_t) {
         return;
     }
     const float top = state.intBarTop;
-    attempt([&] { client_.Line(50, top, static_cast<float>(Progress), add16(state.intBarTop, 50), {1, 0, 0}, true); });
+    attempt([&] {
+        client_.Line(50, top, static_cast<float>(Progress), add16(state.intBarTop, 50), {1, 0, 0},
+                     true);
+    });
     attempt([&] { client_.Line(50, top, 3000, add16(state.intBarTop, 50), {15, 0, 0}, false); });
 }
 

@@ -26,10 +26,10 @@ class Failure : public std::runtime_error {
 
 // Numbers of the failures that our own rules raise.
 namespace failures {
-inline constexpr std::int32_t InvalidArgument = 5; // a text cut with a negative length
-inline constexpr std::int32_t Overflow = 6;        // a value that does not fit 16 bits
-inline constexpr std::int32_t InvalidValue = 380;  // a size the toolkit refuses
-inline constexpr std::int32_t FileError = 75;      // a file that cannot be opened or written
+inline constexpr std::int32_t InvalidArgument = 5;      // a text cut with a negative length
+inline constexpr std::int32_t Overflow = 6;             // a value that does not fit 16 bits
+inline constexpr std::int32_t InvalidValue = 380;       // a size the toolkit refuses
+inline constexpr std::int32_t FileError = 75;           // a file that cannot be opened or written
 inline constexpr std::int32_t BadAddress = -2147024809; // an address that cannot be opened
 inline constexpr std::int32_t NoPage = -2147467259;     // no page in that direction
 } // namespace failures

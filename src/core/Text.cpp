@@ -5,14 +5,17 @@
 namespace zendrel {
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Byte offset of character position `chars` (from 0), or text.size() when the text ends first.
 std::size_t offsetOf(std::string_view text, std::size_t chars) {
     std::size_t i = 0;
     while (i < text.size() && chars > 0) {
         ++i;
-        while (i < text.size() && isContinuation(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && isContinuation(static_cast<unsigned char>(text[i])))
+            ++i;
         --chars;
     }
     return i;
@@ -28,13 +31,16 @@ std::size_t charLength(std::string_view text) {
 }
 
 std::string mid(std::string_view text, long p, long n) {
-    if (p < 1 || n < 0) throw Failure(failures::InvalidArgument, "Invalid procedure call or argument");
+    if (p < 1 || n < 0)
+        throw Failure(failures::InvalidArgument, "Invalid procedure call or argument");
     const std::size_t begin = offsetOf(text, static_cast<std::size_t>(p - 1));
     const std::string_view rest = text.substr(begin);
     return std::string(rest.substr(0, offsetOf(rest, static_cast<std::size_t>(n))));
 }
 
-std::string left(std::string_view text, long n) { return mid(text, 1, n); }
+std::string left(std::string_view text, long n) {
+    return mid(text, 1, n);
+}
 
 std::string quotedRecord(std::string_view text) {
     std::string record;

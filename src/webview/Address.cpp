@@ -11,8 +11,12 @@ namespace {
 
 constexpr std::string_view blanks = " \t\r\n\f\v";
 
-bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAlpha(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(blanks);
@@ -39,7 +43,9 @@ std::string fileUri(std::string_view path) {
     return uri;
 }
 
-[[noreturn]] void refuse(const std::string& why) { throw Failure(failures::BadAddress, why); }
+[[noreturn]] void refuse(const std::string& why) {
+    throw Failure(failures::BadAddress, why);
+}
 
 } // namespace
 
@@ -52,12 +58,14 @@ std::string schemeOf(std::string_view text) {
     if (i >= text.size() || text[i] != ':') return {};
     // host:port, as in "localhost:8080/x", is not a scheme.
     std::size_t j = i + 1;
-    while (j < text.size() && isDigit(text[j])) ++j;
+    while (j < text.size() && isDigit(text[j]))
+        ++j;
     if (j > i + 1 && (j == text.size() || text[j] == '/' || text[j] == '?' || text[j] == '#'))
         return {};
     std::string scheme(text.substr(0, i));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
     return scheme;
 }
 

@@ -15,8 +15,8 @@ std::string statusForLoad(const std::string& uri) {
     const std::string scheme = schemeOf(uri);
     if (scheme == "http" || scheme == "https") return "Opening page " + uri + "...";
     if (scheme == "file") {
-        std::unique_ptr<char, decltype(&g_free)> path(g_filename_from_uri(uri.c_str(), nullptr, nullptr),
-                                                      g_free);
+        std::unique_ptr<char, decltype(&g_free)> path(
+            g_filename_from_uri(uri.c_str(), nullptr, nullptr), g_free);
         if (path) return "Loading " + std::string(path.get()) + "...";
     }
     return "Loading " + uri + "...";
@@ -42,7 +42,8 @@ WebBrowser::WebBrowser() {
     // The engine's default of iso-8859-1 garbles every UTF-8 page that declares nothing.
     webkit_settings_set_default_charset(settings, "UTF-8");
     // Software rendering halves the memory of each window's web process.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     widget_ = Glib::wrap(GTK_WIDGET(view_));
 
     const auto connect = [this](const char* signal, GCallback callback) {
@@ -57,7 +58,8 @@ WebBrowser::WebBrowser() {
 }
 
 WebBrowser::~WebBrowser() {
-    for (gulong id : handlers_) g_signal_handler_disconnect(view_, id);
+    for (gulong id : handlers_)
+        g_signal_handler_disconnect(view_, id);
     for (WebKitPolicyDecision* decision : deferred_) {
         webkit_policy_decision_use(decision);
         g_object_unref(decision);
@@ -78,7 +80,8 @@ void WebBrowser::loadOwn(const std::string& uri) {
 }
 
 void WebBrowser::GoBack() {
-    if (!webkit_web_view_can_go_back(view_)) throw Failure(failures::NoPage, "There is no page to go back to");
+    if (!webkit_web_view_can_go_back(view_))
+        throw Failure(failures::NoPage, "There is no page to go back to");
     webkit_web_view_go_back(view_);
 }
 
@@ -88,17 +91,22 @@ void WebBrowser::GoForward() {
     webkit_web_view_go_forward(view_);
 }
 
-void WebBrowser::Refresh() { webkit_web_view_reload(view_); }
+void WebBrowser::Refresh() {
+    webkit_web_view_reload(view_);
+}
 
-void WebBrowser::Stop() { webkit_web_view_stop_loading(view_); }
+void WebBrowser::Stop() {
+    webkit_web_view_stop_loading(view_);
+}
 
-void WebBrowser::setOffline(bool) {}
+void WebBrowser::setOffline(bool) {
+}
 
 std::string WebBrowser::normalised(const std::string& uri) {
-    GUri* parsed = g_uri_parse(uri.c_str(),
-                               GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED |
-                                         G_URI_FLAGS_SCHEME_NORMALIZE),
-                               nullptr);
+    GUri* parsed = g_uri_parse(
+        uri.c_str(),
+        GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
+        nullptr);
     if (!parsed) return uri;
     char* text = g_uri_to_string(parsed);
     std::string result = text;
@@ -128,8 +136,8 @@ gboolean WebBrowser::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
 
 // Takes over one reference to the decision.
 void WebBrowser::decide(WebKitPolicyDecision* decision) {
-    auto* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = requestUri(action);
     bool cancel = false;
     if (isMainFrameNavigation(action, uri)) {
@@ -187,7 +195,9 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
         wb->provisional_ = true;
         wb->fullProgressHeld_ = false;
         const char* current = webkit_web_view_get_uri(view);
-        wb->raiseStatus(statusForLoad(!wb->acceptedUri_.empty() ? wb->acceptedUri_ : current ? current : ""));
+        wb->raiseStatus(statusForLoad(!wb->acceptedUri_.empty() ? wb->acceptedUri_
+                                      : current                 ? current
+                                                                : ""));
         break;
     }
     case WEBKIT_LOAD_REDIRECTED: {
@@ -200,7 +210,8 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
         break;
     case WEBKIT_LOAD_FINISHED:
         if (!wb->loading_) break;
-        if (wb->fullProgressHeld_ && wb->ProgressChange) wb->ProgressChange(progressMax, progressMax);
+        if (wb->fullProgressHeld_ && wb->ProgressChange)
+            wb->ProgressChange(progressMax, progressMax);
         wb->loadEnded();
         break;
     default:
@@ -211,7 +222,8 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
 gboolean WebBrowser::onLoadFailed(WebKitWebView*, int, char*, GError* error, gpointer self) {
     auto* wb = static_cast<WebBrowser*>(self);
     // Ignoring a redirect interrupts its load; that is our own doing, not a failure to show.
-    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
         if (wb->ownRequests_.empty()) wb->loadEnded();
         return TRUE;
     }
@@ -239,13 +251,15 @@ void WebBrowser::onProgress(WebKitWebView* view, gpointer, gpointer self) {
         return;
     }
     if (wb->ProgressChange)
-        wb->ProgressChange(static_cast<std::int32_t>(std::lround(progress * progressMax)), progressMax);
+        wb->ProgressChange(static_cast<std::int32_t>(std::lround(progress * progressMax)),
+                           progressMax);
 }
 
 void WebBrowser::onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
     auto* wb = static_cast<WebBrowser*>(self);
-    const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit)
-                                                                   : nullptr;
+    const char* link = webkit_hit_test_result_context_is_link(hit)
+                           ? webkit_hit_test_result_get_link_uri(hit)
+                           : nullptr;
     const std::string hovered = link ? link : "";
     if (hovered == wb->hoveredLink_) return;
     wb->hoveredLink_ = hovered;

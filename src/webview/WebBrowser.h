@@ -50,7 +50,8 @@ class WebBrowser {
   private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
     static void onLoadChanged(WebKitWebView*, int event, gpointer self);
-    static gboolean onLoadFailed(WebKitWebView*, int event, char* uri, GError* error, gpointer self);
+    static gboolean onLoadFailed(WebKitWebView*, int event, char* uri, GError* error,
+                                 gpointer self);
     static void onProgress(WebKitWebView*, gpointer spec, gpointer self);
     static void onMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint modifiers, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, gpointer action, gpointer self);
@@ -66,10 +67,10 @@ class WebBrowser {
     Gtk::Widget* widget_ = nullptr; // the gtkmm face of view_, owned by it
     std::vector<gulong> handlers_;
 
-    std::deque<std::string> ownRequests_; // addresses we asked for, not yet decided
+    std::deque<std::string> ownRequests_;        // addresses we asked for, not yet decided
     std::deque<WebKitPolicyDecision*> deferred_; // decisions raised inside BeforeNavigate2
     int insideBeforeNavigate_ = 0;
-    std::string acceptedUri_;  // the main-frame navigation last let through
+    std::string acceptedUri_;         // the main-frame navigation last let through
     std::string loadStatus_ = "Done"; // what the load state says when no link is hovered
     std::string hoveredLink_;
     bool loading_ = false;

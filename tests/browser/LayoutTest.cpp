@@ -1,5 +1,5 @@
-#include "Caption.h"
 #include "Layout.h"
+#include "Caption.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +126,14 @@ TEST(Caption, AmpersandsBecomeMnemonics) {
     struct Row {
         const char* caption;
         const char* expected;
-    } rows[] = {{"&Back", "_Back"},           {"Fo&ward", "Fo_ward"},
-                {"E&xit", "E_xit"},           {"Don't Show Pictures", "Don't Show Pictures"},
-                {"Tom && Jerry", "Tom & Jerry"}, {"snake_case", "snake__case"}};
-    for (const Row& row : rows) EXPECT_EQ(mnemonic(row.caption), row.expected) << row.caption;
+    } rows[] = {{"&Back", "_Back"},
+                {"Fo&ward", "Fo_ward"},
+                {"E&xit", "E_xit"},
+                {"Don't Show Pictures", "Don't Show Pictures"},
+                {"Tom && Jerry", "Tom & Jerry"},
+                {"snake_case", "snake__case"}};
+    for (const Row& row : rows)
+        EXPECT_EQ(mnemonic(row.caption), row.expected) << row.caption;
 }
 
 TEST(Caption, TwipsToPixels) {

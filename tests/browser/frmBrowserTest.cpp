@@ -1,15 +1,15 @@
+#include "frmBrowser.h"
 #include "Caption.h"
 #include "Gui.h"
 #include "Int16.h"
 #include "MessageBox.h"
 #include "Program.h"
 #include "TestServer.h"
-#include "frmBrowser.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/treemodel.h>
-#include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel::test {
@@ -52,8 +52,12 @@ class frmBrowserTest : public ::testing::Test {
         return test::waitForLoad(window.wb.engineView(), uri);
     }
     std::string text(frmBrowser& window) { return window.cmbAd.get_entry()->get_text(); }
-    void setText(frmBrowser& window, const std::string& text) { window.cmbAd.get_entry()->set_text(text); }
-    bool focusInAddressBox(frmBrowser& window) { return window.get_focus() == window.cmbAd.get_entry(); }
+    void setText(frmBrowser& window, const std::string& text) {
+        window.cmbAd.get_entry()->set_text(text);
+    }
+    bool focusInAddressBox(frmBrowser& window) {
+        return window.get_focus() == window.cmbAd.get_entry();
+    }
     bool focusInView(frmBrowser& window) { return window.get_focus() == &window.wb.widget(); }
     void focusAddressBox(frmBrowser& window) {
         window.present();
@@ -99,8 +103,10 @@ TEST_F(frmBrowserTest, ControlsAndMenusCarryTheirCaptions) {
     frmBrowser& w = *first;
     EXPECT_EQ(w.Label1.get_label(), "A_ddress:");
     EXPECT_EQ(w.Label1.get_mnemonic_widget(), w.cmbAd.get_entry());
-    const std::pair<Gtk::Button*, const char*> buttons[] = {
-        {&w.cmdBack, "_Back"}, {&w.cmdFoward, "Fo_ward"}, {&w.cmdStop, "_Stop"}, {&w.cmdRefresh, "_Refresh"}};
+    const std::pair<Gtk::Button*, const char*> buttons[] = {{&w.cmdBack, "_Back"},
+                                                            {&w.cmdFoward, "Fo_ward"},
+                                                            {&w.cmdStop, "_Stop"},
+                                                            {&w.cmdRefresh, "_Refresh"}};
     for (auto [button, caption] : buttons) {
         EXPECT_EQ(button->get_label(), caption);
         EXPECT_TRUE(button->get_use_underline());
@@ -112,15 +118,24 @@ TEST_F(frmBrowserTest, ControlsAndMenusCarryTheirCaptions) {
         bool check;
         bool checked;
     } rows[] = {
-        {&w.mnuFile, "_File", false, false},           {&w.mnuFileNewWindow, "_New Window", false, false},
-        {&w.mnuFileGo, "_Go", false, false},           {&w.mnuFileStop, "_Stop", false, false},
-        {&w.mnuFileForward, "_Forward", false, false}, {&w.mnuFileBack, "_Back", false, false},
-        {&w.mnuFileOffline, "_Work Offline", true, false}, {&w.mnuFileExit, "E_xit", false, false},
-        {&w.mnuView, "_View", false, false},           {&w.mnuViewToolbar, "_Toolbar", true, true},
-        {&w.mnuViewSource, "_Source", false, false},   {&w.mnuTool, "_Tools", false, false},
-        {&w.mnuQuick, "_QuickLaunch", false, false},   {&w.mnuQuickMail, "_Mail", false, false},
-        {&w.mnuQuickGames, "_Games", false, false},    {&w.mnuQuickCollege, "_College", false, false},
-        {&w.mnuToolsLogs, "_Logs", false, false},      {&w.mnuToolLog, "_Log Websites", true, false},
+        {&w.mnuFile, "_File", false, false},
+        {&w.mnuFileNewWindow, "_New Window", false, false},
+        {&w.mnuFileGo, "_Go", false, false},
+        {&w.mnuFileStop, "_Stop", false, false},
+        {&w.mnuFileForward, "_Forward", false, false},
+        {&w.mnuFileBack, "_Back", false, false},
+        {&w.mnuFileOffline, "_Work Offline", true, false},
+        {&w.mnuFileExit, "E_xit", false, false},
+        {&w.mnuView, "_View", false, false},
+        {&w.mnuViewToolbar, "_Toolbar", true, true},
+        {&w.mnuViewSource, "_Source", false, false},
+        {&w.mnuTool, "_Tools", false, false},
+        {&w.mnuQuick, "_QuickLaunch", false, false},
+        {&w.mnuQuickMail, "_Mail", false, false},
+        {&w.mnuQuickGames, "_Games", false, false},
+        {&w.mnuQuickCollege, "_College", false, false},
+        {&w.mnuToolsLogs, "_Logs", false, false},
+        {&w.mnuToolLog, "_Log Websites", true, false},
         {&w.mnuToolsViewLog, "_View Log...", false, false},
         {&w.mnuToolsBrowsing, "_Browsing", false, false},
         {&w.mnuToolsPicture, "Don't Show Pictures", true, false},
@@ -138,10 +153,11 @@ TEST_F(frmBrowserTest, ControlsAndMenusCarryTheirCaptions) {
     std::vector<std::string> file;
     for (Gtk::Widget* item : w.mnuFile.get_submenu()->get_children()) {
         auto* menuItem = dynamic_cast<Gtk::MenuItem*>(item);
-        file.push_back(dynamic_cast<Gtk::SeparatorMenuItem*>(item) ? "-" : std::string(menuItem->get_label()));
+        file.push_back(
+            dynamic_cast<Gtk::SeparatorMenuItem*>(item) ? "-" : std::string(menuItem->get_label()));
     }
-    EXPECT_EQ(file, (std::vector<std::string>{"_New Window", "-", "_Go", "_Stop", "_Forward", "_Back", "-",
-                                              "_Work Offline", "-", "E_xit"}));
+    EXPECT_EQ(file, (std::vector<std::string>{"_New Window", "-", "_Go", "_Stop", "_Forward",
+                                              "_Back", "-", "_Work Offline", "-", "E_xit"}));
     // Tab order: the address box, the view, the four buttons.
     const std::vector<Gtk::Widget*> chain = w.cmbAd.get_parent()->get_focus_chain();
     EXPECT_EQ(chain, (std::vector<Gtk::Widget*>{&w.cmbAd, &w.wb.widget(), &w.cmdBack, &w.cmdFoward,
@@ -274,7 +290,8 @@ TEST_F(frmBrowserTest, QuickLaunchOpensTheBareHost) {
                 {&w.mnuQuickCollege, GDK_KEY_c, w.state.strCollegeSite}};
     auto seenHost = [](const std::string& host) {
         std::size_t n = 0;
-        for (const auto& request : test::outside().requests()) n += request.host == host;
+        for (const auto& request : test::outside().requests())
+            n += request.host == host;
         return n;
     };
     for (const Row& row : rows) {
@@ -356,7 +373,8 @@ TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
     EXPECT_EQ(laid.Label1.left, 50);
     EXPECT_EQ(laid.lblStat.left, 50);
     EXPECT_EQ(laid.cmbAd.left, 720);
-    EXPECT_EQ(w.state.intBarTop, static_cast<std::int16_t>(laid.lblStat.top + laid.lblStat.height + 10));
+    EXPECT_EQ(w.state.intBarTop,
+              static_cast<std::int16_t>(laid.lblStat.top + laid.lblStat.height + 10));
     // The widgets stand where the layout put them.
     int x = 0, y = 0;
     w.wb.widget().translate_coordinates(*w.cmbAd.get_parent(), 0, 0, x, y);
@@ -374,7 +392,10 @@ TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
 TEST_F(frmBrowserTest, BadAddressesNeitherCrashNorHang) {
     frmBrowser& w = *first;
     server.route("/" + std::string(100 * 1024, 'x'), test::Response{.body = "long"});
-    const std::string rows[] = {"   ", "http://a\x02" "b/", "zzz://nowhere", server.url("/" + std::string(100 * 1024, 'x'))};
+    const std::string rows[] = {"   ",
+                                "http://a\x02"
+                                "b/",
+                                "zzz://nowhere", server.url("/" + std::string(100 * 1024, 'x'))};
     for (const std::string& address : rows) {
         SCOPED_TRACE(address.substr(0, 40));
         focusAddressBox(w);

@@ -1,5 +1,5 @@
-#include "Failure.h"
 #include "Int16.h"
+#include "Failure.h"
 
 #include <cmath>
 #include <optional>
@@ -15,10 +15,10 @@ TEST(Int16, RoundsToNearestWithHalvesToEven) {
         double value;
         std::optional<int> expected; // none: Overflow
     } rows[] = {
-        {"quarter of 8250", 2062.5, 2062},   {"quarter of 8310", 2077.5, 2078},
-        {"quarter of 8265", 2066.25, 2066},  {"negative half", -2.5, -2},
-        {"upper bound", 32767.0, 32767},     {"just under the bound", 32767.49, 32767},
-        {"half above bound", 32767.5, {}},   {"lower bound", -32768.0, -32768},
+        {"quarter of 8250", 2062.5, 2062},      {"quarter of 8310", 2077.5, 2078},
+        {"quarter of 8265", 2066.25, 2066},     {"negative half", -2.5, -2},
+        {"upper bound", 32767.0, 32767},        {"just under the bound", 32767.49, 32767},
+        {"half above bound", 32767.5, {}},      {"lower bound", -32768.0, -32768},
         {"half below bound", -32768.5, -32768}, {"below bound", -32768.51, {}},
         {"not a number", std::nan(""), {}},
     };

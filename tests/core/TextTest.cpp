@@ -1,5 +1,5 @@
-#include "Failure.h"
 #include "Text.h"
+#include "Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,8 @@ std::string currentUri(WebKitWebView* view) {
 }
 
 bool waitForLoad(WebKitWebView* view, const std::string& uri, std::chrono::milliseconds timeout) {
-    return waitUntil([&] { return !webkit_web_view_is_loading(view) && currentUri(view) == uri; }, timeout);
+    return waitUntil([&] { return !webkit_web_view_is_loading(view) && currentUri(view) == uri; },
+                     timeout);
 }
 
 Glib::RefPtr<Gtk::Application> application() {
@@ -68,7 +69,9 @@ BoxAnswerer::BoxAnswerer(std::vector<int> responses) : responses_(std::move(resp
     timer_ = Glib::signal_timeout().connect([this] { return poll(); }, 20);
 }
 
-BoxAnswerer::~BoxAnswerer() { timer_.disconnect(); }
+BoxAnswerer::~BoxAnswerer() {
+    timer_.disconnect();
+}
 
 bool BoxAnswerer::poll() {
     for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
@@ -81,7 +84,8 @@ bool BoxAnswerer::poll() {
         const auto buttons = box->get_action_area()->get_children();
         seen.buttons = static_cast<int>(buttons.size());
         for (int response : {Gtk::RESPONSE_OK, Gtk::RESPONSE_YES, Gtk::RESPONSE_NO})
-            if (auto* button = box->get_widget_for_response(response); button && button->has_default())
+            if (auto* button = box->get_widget_for_response(response);
+                button && button->has_default())
                 seen.defaultResponse = response;
         seen_.push_back(seen);
         const int response = responses_.at(std::min(seen_.size(), responses_.size()) - 1);

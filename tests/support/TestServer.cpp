@@ -25,12 +25,18 @@ void sendAll(int fd, const std::string& data) {
 
 std::string reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -66,7 +72,8 @@ TestServer::~TestServer() {
         for (int client : clients_)
             if (client >= 0) ::shutdown(client, SHUT_RDWR);
     }
-    for (auto& worker : workers_) worker.join();
+    for (auto& worker : workers_)
+        worker.join();
 }
 
 std::string TestServer::url(const std::string& path) const {
@@ -89,8 +96,8 @@ std::vector<Request> TestServer::requests() const {
 
 std::size_t TestServer::count(const std::string& path) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(
-        std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
+    return static_cast<std::size_t>(std::count_if(
+        requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
 }
 
 void TestServer::clearRequests() {
@@ -175,11 +182,12 @@ void TestServer::handle(int client) {
             response.body = "<html><body>Not found</body></html>";
         }
         if (response.delay.count() > 0) std::this_thread::sleep_for(response.delay);
-        std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) +
-                             "\r\nContent-Type: " + response.contentType +
+        std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " +
+                             reason(response.status) + "\r\nContent-Type: " + response.contentType +
                              "\r\nContent-Length: " + std::to_string(response.body.size()) +
                              "\r\nCache-Control: no-store\r\n";
-        for (const auto& [name, value] : response.headers) answer += name + ": " + value + "\r\n";
+        for (const auto& [name, value] : response.headers)
+            answer += name + ": " + value + "\r\n";
         answer += "\r\n";
         if (request.method != "HEAD") answer += response.body;
         sendAll(client, answer);

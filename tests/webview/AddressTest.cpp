@@ -32,8 +32,17 @@ TEST(Address, BecomesLoadableAndOtherwiseUnchanged) {
 
 TEST(Address, RefusesWhatCannotBeShown) {
     const std::string rows[] = {
-        "", "   ", "\t\n", "http://exa\x01mple.org/", "http://x.org/\x7f", "gopher://x.org/",
-        "javascript:alert(1)", "mailto:someone@x.org", "http:", "http://", "file://",
+        "",
+        "   ",
+        "\t\n",
+        "http://exa\x01mple.org/",
+        "http://x.org/\x7f",
+        "gopher://x.org/",
+        "javascript:alert(1)",
+        "mailto:someone@x.org",
+        "http:",
+        "http://",
+        "file://",
         "foo:bar",
     };
     for (const std::string& text : rows) {

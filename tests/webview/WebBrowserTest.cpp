@@ -1,12 +1,12 @@
+#include "WebBrowser.h"
 #include "Failure.h"
 #include "Gui.h"
 #include "TestServer.h"
-#include "WebBrowser.h"
 
 #include <memory>
 
-#include <gtkmm/window.h>
 #include <gtest/gtest.h>
+#include <gtkmm/window.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
@@ -45,7 +45,12 @@ class WebBrowserTest : public ::testing::Test {
 };
 
 TEST_F(WebBrowserTest, RefusedAddressesFailAtOnce) {
-    const std::string rows[] = {"", "   ", "http://a\x01" "b/", "gopher://127.0.0.1/", "http://x/%zz",
+    const std::string rows[] = {"",
+                                "   ",
+                                "http://a\x01"
+                                "b/",
+                                "gopher://127.0.0.1/",
+                                "http://x/%zz",
                                 "javascript:void(0)"};
     for (const std::string& text : rows) {
         SCOPED_TRACE(text);
@@ -67,10 +72,12 @@ TEST_F(WebBrowserTest, WebPageAnnouncesOpeningThenDone) {
     ASSERT_TRUE(loaded(server.url("/page")));
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
     EXPECT_EQ(announced, std::vector<std::string>{server.url("/page")});
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Opening page " + server.url("/page") + "...", "Done"}));
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Opening page " + server.url("/page") + "...", "Done"}));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 3000);
-    for (auto p : progress) EXPECT_TRUE(p >= 0 && p <= 3000) << p;
+    for (auto p : progress)
+        EXPECT_TRUE(p >= 0 && p <= 3000) << p;
 }
 
 TEST_F(WebBrowserTest, BareHostAndPortGetHttp) {
@@ -123,9 +130,9 @@ TEST_F(WebBrowserTest, LinksRedirectsAndNewWindowsAreAnnounced) {
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
     EXPECT_EQ(announced, (std::vector<std::string>{server.url("/links"), server.url("/jump"),
                                                    server.url("/landing")}));
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Opening page " + server.url("/jump") + "...",
-                                                  "Opening page " + server.url("/landing") + "...",
-                                                  "Done"}));
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Opening page " + server.url("/jump") + "...",
+                                        "Opening page " + server.url("/landing") + "...", "Done"}));
 
     wb.GoBack();
     ASSERT_TRUE(loaded(server.url("/links")));
@@ -137,7 +144,9 @@ TEST_F(WebBrowserTest, LinksRedirectsAndNewWindowsAreAnnounced) {
 
 TEST_F(WebBrowserTest, IgnoringARedirectIsNoFailure) {
     server.route("/hop", test::Response{.status = 302, .headers = {{"Location", "/elsewhere"}}});
-    onBeforeNavigate = [&](const std::string& url, bool& cancel) { cancel = url == server.url("/elsewhere"); };
+    onBeforeNavigate = [&](const std::string& url, bool& cancel) {
+        cancel = url == server.url("/elsewhere");
+    };
     wb.Navigate(server.url("/hop"));
     ASSERT_TRUE(waitUntil([&] { return announced.size() == 2 && doneSeen(); }));
     test::pump(300ms);
@@ -153,7 +162,8 @@ TEST_F(WebBrowserTest, FailedLoadSaysDoneAndStaysQuietDuringTheErrorPage) {
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
     test::pump(500ms);
     EXPECT_EQ(statuses, (std::vector<std::string>{"Opening page " + dead + "...", "Done"}));
-    for (auto p : progress) EXPECT_LT(p, 3000);
+    for (auto p : progress)
+        EXPECT_LT(p, 3000);
 }
 
 TEST_F(WebBrowserTest, NavigateFromInsideTheHandler) {
@@ -200,7 +210,8 @@ TEST_F(WebBrowserTest, StopReportsNoFullBar) {
     wb.Stop();
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
     test::pump(300ms);
-    for (auto p : progress) EXPECT_LT(p, 3000);
+    for (auto p : progress)
+        EXPECT_LT(p, 3000);
     EXPECT_EQ(statuses.back(), "Done");
 }
 
