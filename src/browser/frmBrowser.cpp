@@ -1,11 +1,13 @@
 #include "frmBrowser.h"
 
+#include "ApiDeclarations.h"
 #include "Caption.h"
 #include "Failure.h"
 #include "Icon.h"
 #include "Int16.h"
 #include "MessageBox.h"
 #include "Program.h"
+#include "SiteLog.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/cssprovider.h>
@@ -99,6 +101,7 @@ frmBrowser::frmBrowser(Program& program)
         return true;
     });
     wb.ProgressChange = [this](std::int32_t p, std::int32_t max) { wb_ProgressChange(p, max); };
+    wb.StatusTextChange = [this](const std::string& text) { wb_StatusTextChange(text); };
     cmdBack.signal_clicked().connect([this] { cmdBack_Click(); });
     cmdFoward.signal_clicked().connect([this] { cmdFoward_Click(); });
     cmdStop.signal_clicked().connect([this] { cmdStop_Click(); });
@@ -111,6 +114,8 @@ frmBrowser::frmBrowser(Program& program)
     mnuFileOffline.signal_click().connect([this] { mnuFileOffline_Click(); });
     mnuFileExit.signal_activate().connect([this] { mnuFileExit_Click(); });
     mnuViewToolbar.signal_click().connect([this] { mnuViewToolbar_Click(); });
+    mnuToolLog.signal_click().connect([this] { mnuToolLog_Click(); });
+    mnuToolsViewLog.signal_activate().connect([this] { mnuToolsViewLog_Click(); });
     mnuQuickMail.signal_activate().connect([this] { mnuQuickMail_Click(); });
     mnuQuickGames.signal_activate().connect([this] { mnuQuickGames_Click(); });
     mnuQuickCollege.signal_activate().connect([this] { mnuQuickCollege_Click(); });
@@ -344,6 +349,73 @@ void frmBrowser::wb_ProgressChange(std::int32_t Progress, std::int32_t) {
                      true);
     });
     attempt([&] { client_.Line(50, top, 3000, add16(state.intBarTop, 50), {15, 0, 0}, false); });
+}
+
+void frmBrowser::wb_StatusTextChange(const std::string& Text) {
+    trackStatusText(Text, *this);
+}
+
+void frmBrowser::mnuToolLog_Click() {
+    try {
+        if (mnuToolLog.Checked()) {
+            mnuToolLog.setChecked(false);
+            state.blnLogSites = false;
+            state.blnLogDates = false;
+        } else {
+            if (msgBox(*this, "Would you like to log date/time values?", "Date/Time?",
+                       Buttons::YesNo, Icon::Question) == Answer::Yes)
+                state.blnLogDates = true;
+            mnuToolLog.setChecked(true);
+            state.blnLogSites = true;
+        }
+    } catch (const Failure& failure) {
+        msgBox(*this, "Error occurred: " + failure.description() + ". Can't log.", "Error",
+               Buttons::Ok, Icon::Error);
+    }
+}
+
+void frmBrowser::mnuToolsViewLog_Click() {
+    try {
+        // The desktop's answer is not looked at: a log not written yet simply does not open.
+        ShellExecuteA(gobj(), "open", program_.folder() + "/log.txt", "", "/", SW_SHOWNORMAL);
+    } catch (const Failure&) {
+        msgBox(*this, "Couldn't load log file. Please do it manually by checking log.txt",
+               "Can't open log.txt", Buttons::Ok, Icon::Error);
+    }
+}
+
+void frmBrowser::setStatusCaption(const std::string& caption) {
+    lblStat.set_text(caption);
+}
+bool frmBrowser::offlineChecked() {
+    return mnuFileOffline.Checked();
+}
+void frmBrowser::clearSurface() {
+    client_.Cls();
+}
+std::string frmBrowser::addressText() {
+    return cmbAd.get_entry()->get_text();
+}
+void frmBrowser::setAddressText(const std::string& text) {
+    cmbAd.get_entry()->set_text(text);
+}
+bool frmBrowser::showPictures() {
+    return state.blnShowPictures;
+}
+bool frmBrowser::logSites() {
+    return state.blnLogSites;
+}
+bool frmBrowser::logDates() {
+    return state.blnLogDates;
+}
+std::string& frmBrowser::lastStatus() {
+    return state.strLastStatus;
+}
+std::string frmBrowser::dateText() {
+    return localDateText();
+}
+void frmBrowser::appendLogEntry(const std::string& date, const std::string& address) {
+    zendrel::appendLogEntry(program_.folder(), date, address);
 }
 
 } // namespace zendrel

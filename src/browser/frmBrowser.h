@@ -7,6 +7,7 @@
 #include "ClientArea.h"
 #include "Layout.h"
 #include "MenuCheckItem.h"
+#include "StatusTracking.h"
 #include "WebBrowser.h"
 
 #include <string>
@@ -26,7 +27,7 @@ namespace zendrel {
 
 class Program;
 
-class frmBrowser : public Gtk::Window {
+class frmBrowser : public Gtk::Window, private StatusWindow {
   public:
     explicit frmBrowser(Program& program);
     ~frmBrowser() override;
@@ -86,6 +87,22 @@ class frmBrowser : public Gtk::Window {
     void mnuViewToolbar_Click();
     void mnuFileOffline_Click();
     void wb_ProgressChange(std::int32_t Progress, std::int32_t ProgressMax);
+    void wb_StatusTextChange(const std::string& Text);
+    void mnuToolLog_Click();
+    void mnuToolsViewLog_Click();
+
+    // What status tracking reads and changes of this window.
+    void setStatusCaption(const std::string& caption) override;
+    bool offlineChecked() override;
+    void clearSurface() override;
+    std::string addressText() override;
+    void setAddressText(const std::string& text) override;
+    bool showPictures() override;
+    bool logSites() override;
+    bool logDates() override;
+    std::string& lastStatus() override;
+    std::string dateText() override;
+    void appendLogEntry(const std::string& date, const std::string& address) override;
 
     Program& program_;
     std::string startPage_;

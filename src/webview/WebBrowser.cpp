@@ -58,8 +58,9 @@ WebBrowser::WebBrowser() {
 }
 
 WebBrowser::~WebBrowser() {
+    // A view destroyed with its window has dropped its handlers already.
     for (gulong id : handlers_)
-        g_signal_handler_disconnect(view_, id);
+        if (g_signal_handler_is_connected(view_, id)) g_signal_handler_disconnect(view_, id);
     for (WebKitPolicyDecision* decision : deferred_) {
         webkit_policy_decision_use(decision);
         g_object_unref(decision);

@@ -1,75 +1,18 @@
-#include "frmBrowser.h"
+#include "BrowserFixture.h"
 #include "Caption.h"
-#include "Gui.h"
 #include "Int16.h"
-#include "MessageBox.h"
-#include "Program.h"
-#include "TestServer.h"
 
 #include <gdk/gdkkeysyms.h>
-#include <gtest/gtest.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/treemodel.h>
 #include <webkit2/webkit2.h>
-
-namespace zendrel::test {
-TestServer& outside();
-}
 
 namespace zendrel {
 namespace {
 
 using namespace std::chrono_literals;
 using test::waitUntil;
-
-std::vector<std::string> listOf(Gtk::ComboBoxText& box) {
-    std::vector<std::string> entries;
-    for (const auto& row : box.get_model()->children()) {
-        Glib::ustring text;
-        row.get_value(0, text);
-        entries.push_back(text);
-    }
-    return entries;
-}
-
-void sendKey(Gtk::Widget& widget, guint key, GdkModifierType modifiers = GdkModifierType(0)) {
-    gtk_test_widget_send_key(widget.gobj(), key, modifiers);
-    test::pump(50ms);
-}
-
-class frmBrowserTest : public ::testing::Test {
-  protected:
-    frmBrowserTest() {
-        folder.write("default.htm", "<html><body>start</body></html>");
-        first = &program.openBrowserWindow();
-        EXPECT_TRUE(waitForStart(*first));
-    }
-
-    bool waitForStart(frmBrowser& window) {
-        return test::waitForLoad(window.wb.engineView(), "file://" + folder.file("default.htm"));
-    }
-    bool loaded(frmBrowser& window, const std::string& uri) {
-        return test::waitForLoad(window.wb.engineView(), uri);
-    }
-    std::string text(frmBrowser& window) { return window.cmbAd.get_entry()->get_text(); }
-    void setText(frmBrowser& window, const std::string& text) {
-        window.cmbAd.get_entry()->set_text(text);
-    }
-    bool focusInAddressBox(frmBrowser& window) {
-        return window.get_focus() == window.cmbAd.get_entry();
-    }
-    bool focusInView(frmBrowser& window) { return window.get_focus() == &window.wb.widget(); }
-    void focusAddressBox(frmBrowser& window) {
-        window.present();
-        window.cmbAd.get_entry()->grab_focus();
-        test::pump(50ms);
-    }
-
-    test::TempFolder folder;
-    test::TestServer server;
-    Program program{test::application(), folder.path()};
-    frmBrowser* first = nullptr;
-};
+using frmBrowserTest = test::BrowserFixture;
+using test::listOf;
+using test::sendKey;
 
 TEST_F(frmBrowserTest, OpensAsDesigned) {
     frmBrowser& w = *first;
@@ -185,10 +128,16 @@ TEST_F(frmBrowserTest, EnterNavigatesAndAppends) {
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
     ASSERT_TRUE(loaded(w, server.url("/a")));
     EXPECT_TRUE(focusInView(w));
+    // The address box now holds the opened page, as address tracking wrote it.
     focusAddressBox(w);
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_KP_Enter);
-    EXPECT_EQ(listOf(w.cmbAd), (std::vector<std::string>{server.url("/a"), server.url("/a")}));
+    EXPECT_EQ(listOf(w.cmbAd),
+              (std::vector<std::string>{server.url("/a"), " " + server.url("/a")}));
     EXPECT_TRUE(waitUntil([&] { return server.count("/a") == 2; }));
+    setText(w, server.url("/a"));
+    focusAddressBox(w);
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+    EXPECT_EQ(listOf(w.cmbAd).back(), server.url("/a")); // equal entries stay twice
 }
 
 TEST_F(frmBrowserTest, ChoosingAnEntryNavigatesOrShowsTheRefusal) {
@@ -350,7 +299,7 @@ TEST_F(frmBrowserTest, AltDMovesTheFocusToTheAddressBox) {
     frmBrowser& w = *first;
     w.present();
     w.wb.widget().grab_focus();
-    sendKey(w, GDK_KEY_d, GDK_MOD1_MASK);
+    sendKey(w.wb.widget(), GDK_KEY_d, GDK_MOD1_MASK);
     EXPECT_TRUE(focusInAddressBox(w));
 }
 

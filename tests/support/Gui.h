@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+
 #include <gtkmm/application.h>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -27,19 +29,8 @@ std::string currentUri(WebKitWebView* view);
 // The application that the program's windows join; registered once for the whole run.
 Glib::RefPtr<Gtk::Application> application();
 
-// A fresh folder for one test, removed at its end.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& content) const;
-    std::string read(const std::string& name) const;
-
-  private:
-    std::string path_;
-};
+// The files that the desktop's program for text files was asked to open, in order.
+std::vector<std::string> openedByDesktop();
 
 // A message box that a handler showed, as the user saw it.
 struct SeenBox {

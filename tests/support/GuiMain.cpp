@@ -6,17 +6,36 @@
 #include "WebBrowser.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel::test {
+namespace {
+std::string& openedList() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+std::vector<std::string> openedByDesktop() {
+    std::vector<std::string> files;
+    std::ifstream list(openedList());
+    for (std::string line; std::getline(list, line);)
+        files.push_back(line);
+    return files;
+}
+
 TestServer& outside() {
     static TestServer server;
     return server;
 }
 } // namespace zendrel::test
+
+using zendrel::test::openedList;
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -32,6 +51,16 @@ int main(int argc, char** argv) {
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
+    // The desktop's program for text files, as GIO finds it: it notes what it was asked to open.
+    std::filesystem::create_directories(home.file("data/applications"));
+    std::filesystem::create_directories(home.file("config"));
+    home.write("data/applications/zendrel-test-viewer.desktop",
+               "[Desktop Entry]\nType=Application\nName=Viewer\nMimeType=text/plain;\n"
+               "Exec=/bin/sh -c 'echo \"$1\" >> " +
+                   home.file("opened.txt") + "' sh %f\n");
+    home.write("config/mimeapps.list",
+               "[Default Applications]\ntext/plain=zendrel-test-viewer.desktop\n");
+    openedList() = home.file("opened.txt");
     zendrel::test::application();
     zendrel::WebBrowser::prepareEngine();
 

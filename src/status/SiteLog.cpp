@@ -1,0 +1,39 @@
+#include "SiteLog.h"
+
+#include "Text.h"
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include <fcntl.h>
+#include <glib.h>
+#include <unistd.h>
+
+namespace zendrel {
+
+void appendLogEntry(const std::string& folder, const std::string& date,
+                    const std::string& address) {
+    const std::string entry = quotedRecord(date) + quotedRecord(address);
+    const std::string path = folder + "/log.txt";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    ssize_t written;
+    do {
+        written = ::write(fd, entry.data(), entry.size());
+    } while (written < 0 && errno == EINTR);
+    ::close(fd);
+}
+
+std::string localDateText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[256];
+    const std::size_t length = std::strftime(text, sizeof text, "%x %X", &local);
+    std::unique_ptr<char, decltype(&g_free)> utf8(
+        g_locale_to_utf8(text, static_cast<gssize>(length), nullptr, nullptr, nullptr), g_free);
+    return utf8 ? std::string(utf8.get()) : std::string(text, length);
+}
+
+} // namespace zendrel

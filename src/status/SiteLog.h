@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace zendrel {
+
+// Appends one entry, the date record and the address record, to folder + "/log.txt". The
+// entry goes in one write to a file opened for appending, so entries of several windows and
+// of several running programs never mix. A failure loses the entry without a word.
+void appendLogEntry(const std::string& folder, const std::string& date, const std::string& address);
+
+// The current local date and time in the user's locale, the date, a blank and the time.
+std::string localDateText();
+
+} // namespace zendrel

@@ -1,0 +1,70 @@
+#pragma once
+
+// A browser window of a program whose folder is a fresh temporary one, with its start page
+// loaded, and the helpers that tests of the window share.
+#include "Gui.h"
+#include "Program.h"
+#include "TestServer.h"
+#include "frmBrowser.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/treemodel.h>
+
+namespace zendrel::test {
+
+using namespace std::chrono_literals;
+
+TestServer& outside();
+
+inline std::vector<std::string> listOf(Gtk::ComboBoxText& box) {
+    std::vector<std::string> entries;
+    for (const auto& row : box.get_model()->children()) {
+        Glib::ustring text;
+        row.get_value(0, text);
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+inline void sendKey(Gtk::Widget& widget, guint key,
+                    GdkModifierType modifiers = GdkModifierType(0)) {
+    gtk_test_widget_send_key(widget.gobj(), key, modifiers);
+    test::pump(50ms);
+}
+
+class BrowserFixture : public ::testing::Test {
+  protected:
+    BrowserFixture() {
+        folder.write("default.htm", "<html><body>start</body></html>");
+        first = &program.openBrowserWindow();
+        EXPECT_TRUE(waitForStart(*first));
+    }
+
+    bool waitForStart(frmBrowser& window) {
+        return test::waitForLoad(window.wb.engineView(), "file://" + folder.file("default.htm"));
+    }
+    bool loaded(frmBrowser& window, const std::string& uri) {
+        return test::waitForLoad(window.wb.engineView(), uri);
+    }
+    std::string text(frmBrowser& window) { return window.cmbAd.get_entry()->get_text(); }
+    void setText(frmBrowser& window, const std::string& text) {
+        window.cmbAd.get_entry()->set_text(text);
+    }
+    bool focusInAddressBox(frmBrowser& window) {
+        return window.get_focus() == window.cmbAd.get_entry();
+    }
+    bool focusInView(frmBrowser& window) { return window.get_focus() == &window.wb.widget(); }
+    void focusAddressBox(frmBrowser& window) {
+        window.present();
+        window.cmbAd.get_entry()->grab_focus();
+        test::pump(50ms);
+    }
+
+    test::TempFolder folder;
+    test::TestServer server;
+    Program program{test::application(), folder.path()};
+    frmBrowser* first = nullptr;
+};
+
+} // namespace zendrel::test

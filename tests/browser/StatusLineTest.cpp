@@ -1,0 +1,166 @@
+#include "BrowserFixture.h"
+
+#include <filesystem>
+#include <regex>
+
+#include <gtkmm/messagedialog.h>
+
+namespace zendrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::waitUntil;
+
+class StatusLineTest : public test::BrowserFixture {
+  protected:
+    StatusLineTest() {
+        for (const char* page : {"/a", "/b", "/c"})
+            server.route(page, test::Response{.body = page});
+    }
+    // Opens a page of the test server and waits until its load has ended.
+    void open(frmBrowser& window, const std::string& page) {
+        window.wb.Navigate(server.url(page));
+        ASSERT_TRUE(loaded(window, server.url(page)));
+        ASSERT_TRUE(waitUntil([&] { return window.lblStat.get_text() == "Ready"; }));
+    }
+    // Switches logging on, answering the question with the response given.
+    test::SeenBox switchLoggingOn(frmBrowser& window, int response) {
+        test::BoxAnswerer answerer({response});
+        window.mnuToolLog.activate();
+        EXPECT_EQ(answerer.seen().size(), 1u);
+        return answerer.seen().empty() ? test::SeenBox{} : answerer.seen()[0];
+    }
+    std::string entry(const std::string& date, const std::string& page) {
+        return "\"" + date + "\"\r\n\" " + server.url(page) + "\"\r\n";
+    }
+    std::string log() { return folder.read("log.txt"); }
+};
+
+TEST_F(StatusLineTest, EndOfLoadingShowsReadyOrWorkingOfflineAndClearsTheSurface) {
+    frmBrowser& w = *first;
+    EXPECT_EQ(w.lblStat.get_text(), "Ready");
+    w.surface().Line(50, 0, 3000, 50, {15, 0, 0}, false);
+    open(w, "/a");
+    EXPECT_TRUE(w.surface().drawn().empty());
+
+    w.mnuFileOffline.setChecked(true);
+    w.surface().Line(50, 0, 3000, 50, {15, 0, 0}, false);
+    w.wb.Navigate(folder.file("default.htm"));
+    ASSERT_TRUE(waitUntil([&] { return w.lblStat.get_text() == "Working Offline"; }));
+    EXPECT_TRUE(waitUntil([&] { return w.surface().drawn().empty(); }));
+}
+
+TEST_F(StatusLineTest, AddressBoxFollowsTheOpenedPageWithALeadingBlank) {
+    frmBrowser& w = *first;
+    EXPECT_EQ(text(w), folder.path() + "/default.htm"); // a local file is no announcement
+    open(w, "/a");
+    EXPECT_EQ(text(w), " " + server.url("/a"));
+    EXPECT_EQ(w.state.strLastStatus, "Opening page " + server.url("/a") + "...");
+}
+
+TEST_F(StatusLineTest, WhilePicturesAreHiddenAnnouncementsReachOnlyTheStatusLine) {
+    frmBrowser& w = *first;
+    switchLoggingOn(w, Gtk::RESPONSE_NO);
+    w.state.blnShowPictures = false;
+    std::vector<std::string> shown;
+    w.lblStat.property_label().signal_changed().connect(
+        [&] { shown.push_back(w.lblStat.get_text()); });
+    open(w, "/a");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Opening page " + server.url("/a") + "..."),
+              shown.end());
+    EXPECT_EQ(text(w), folder.path() + "/default.htm");
+    EXPECT_TRUE(w.state.strLastStatus.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.file("log.txt")));
+}
+
+TEST_F(StatusLineTest, LoggingWithAndWithoutDates) {
+    frmBrowser& w = *first;
+    folder.write("log.txt", "kept\r\n");
+    const test::SeenBox question = switchLoggingOn(w, Gtk::RESPONSE_YES);
+    EXPECT_EQ(question.title, "Date/Time?");
+    EXPECT_EQ(question.text, "Would you like to log date/time values?");
+    EXPECT_EQ(question.messageType, GTK_MESSAGE_QUESTION);
+    EXPECT_EQ(question.buttons, 2);
+    EXPECT_EQ(question.defaultResponse, Gtk::RESPONSE_YES);
+    EXPECT_TRUE(w.mnuToolLog.Checked());
+    EXPECT_TRUE(w.state.blnLogSites && w.state.blnLogDates);
+    open(w, "/a");
+
+    {
+        test::BoxAnswerer none;
+        w.mnuToolLog.activate(); // off: asks nothing
+        EXPECT_TRUE(none.seen().empty());
+    }
+    EXPECT_FALSE(w.mnuToolLog.Checked() || w.state.blnLogSites || w.state.blnLogDates);
+    open(w, "/b");
+    switchLoggingOn(w, Gtk::RESPONSE_NO); // asked again
+    EXPECT_TRUE(w.state.blnLogSites && !w.state.blnLogDates);
+    open(w, "/c");
+
+    const std::string content = log();
+    ASSERT_EQ(content.rfind("kept\r\n", 0), 0u);
+    const std::regex dated("\"([^\"]+ [^\"]+)\"\r\n\" " + server.url("/a") + "\"\r\n");
+    std::smatch match;
+    const std::string firstEntry = content.substr(6, content.size() - 6 - entry("", "/c").size());
+    EXPECT_TRUE(std::regex_match(firstEntry, match, dated)) << firstEntry;
+    EXPECT_TRUE(content.ends_with(entry("", "/c")));
+}
+
+TEST_F(StatusLineTest, TwoWindowsInterleaveWholeEntriesInEventOrder) {
+    frmBrowser& w1 = *first;
+    w1.mnuFileNewWindow.activate();
+    frmBrowser& w2 = *w1.state.frmNewWindow;
+    ASSERT_TRUE(waitForStart(w2));
+    switchLoggingOn(w1, Gtk::RESPONSE_NO);
+    open(w2, "/b"); // logging is off in the new window
+    EXPECT_FALSE(std::filesystem::exists(folder.file("log.txt")));
+    switchLoggingOn(w2, Gtk::RESPONSE_YES);
+    open(w1, "/a");
+    open(w2, "/c");
+    open(w1, "/b");
+    const std::string content = log();
+    const std::regex entries("\"\"\r\n\" " + server.url("/a") + "\"\r\n" + "\"[^\"]+\"\r\n\" " +
+                             server.url("/c") + "\"\r\n" + "\"\"\r\n\" " + server.url("/b") +
+                             "\"\r\n");
+    EXPECT_TRUE(std::regex_match(content, entries)) << content;
+}
+
+TEST(StatusLineUnwritable, AFolderThatCannotBeWrittenLosesTheEntrySilently) {
+    test::TempFolder base;
+    test::TestServer server;
+    server.route("/a", test::Response{.body = "a"});
+    Program program{test::application(), base.file("missing")};
+    frmBrowser& w = program.openBrowserWindow();
+    {
+        test::BoxAnswerer answerer({Gtk::RESPONSE_YES});
+        w.mnuToolLog.activate();
+        EXPECT_EQ(answerer.seen().size(), 1u);
+    }
+    test::BoxAnswerer none;
+    w.wb.Navigate(server.url("/a"));
+    ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), server.url("/a")));
+    EXPECT_EQ(w.state.strLastStatus, "Opening page " + server.url("/a") + "...");
+    EXPECT_FALSE(std::filesystem::exists(base.file("missing")));
+    EXPECT_TRUE(none.seen().empty());
+    w.close();
+    ASSERT_TRUE(waitUntil([&] { return program.browserWindows().empty(); }));
+}
+
+TEST_F(StatusLineTest, ViewLogAsksTheDesktopAndShowsNoBoxWhenThereIsNoLog) {
+    frmBrowser& w = *first;
+    const std::size_t before = test::openedByDesktop().size();
+    {
+        test::BoxAnswerer none;
+        w.mnuToolsViewLog.activate();
+        test::pump(300ms);
+        EXPECT_TRUE(none.seen().empty());
+    }
+    EXPECT_EQ(test::openedByDesktop().size(), before);
+    folder.write("log.txt", "\"\"\r\n\" http://x/\"\r\n");
+    w.mnuToolsViewLog.activate();
+    ASSERT_TRUE(waitUntil([&] { return test::openedByDesktop().size() == before + 1; }));
+    EXPECT_EQ(test::openedByDesktop().back(), folder.file("log.txt"));
+}
+
+} // namespace
+} // namespace zendrel

@@ -1,0 +1,83 @@
+#include "SiteLog.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zendrel {
+namespace {
+
+TEST(SiteLog, AppendsTwoQuotedRecordsAndKeepsWhatWasThere) {
+    test::TempFolder folder;
+    folder.write("log.txt", "earlier content, no line end");
+    appendLogEntry(folder.path(), "", " http://a.org/");
+    appendLogEntry(folder.path(), "12/22/26 04:00:00", " http://b.org/?q=\"x\"&ü");
+    EXPECT_EQ(folder.read("log.txt"), "earlier content, no line end"
+                                      "\"\"\r\n\" http://a.org/\"\r\n"
+                                      "\"12/22/26 04:00:00\"\r\n\" http://b.org/?q=\"x\"&ü\"\r\n");
+}
+
+TEST(SiteLog, FirstEntryCreatesTheFile) {
+    test::TempFolder folder;
+    appendLogEntry(folder.path(), "", "");
+    EXPECT_EQ(folder.read("log.txt"), "\"\"\r\n\"\"\r\n");
+}
+
+TEST(SiteLog, UnwritableOrMissingFolderLosesTheEntrySilently) {
+    test::TempFolder folder;
+    appendLogEntry(folder.file("missing"), "", " http://a.org/");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+    std::filesystem::create_directory(folder.file("log.txt")); // a folder where the file would be
+    appendLogEntry(folder.path(), "", " http://a.org/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("log.txt")));
+}
+
+TEST(SiteLog, TwoProcessesNeverMixTheirEntries) {
+    test::TempFolder folder;
+    constexpr int entries = 10000;
+    pid_t children[2];
+    for (int child = 0; child < 2; ++child) {
+        children[child] = fork();
+        ASSERT_GE(children[child], 0);
+        if (children[child] == 0) {
+            const std::string address = " http://process" + std::to_string(child) + ".example/" +
+                                        std::string(200, static_cast<char>('a' + child));
+            for (int i = 0; i < entries; ++i)
+                appendLogEntry(folder.path(), child ? "date" : "", address);
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+    }
+    std::istringstream log(folder.read("log.txt"));
+    std::string dateLine, addressLine;
+    int counts[2] = {0, 0};
+    while (std::getline(log, dateLine) && std::getline(log, addressLine)) {
+        const int child = dateLine == "\"date\"\r" ? 1 : 0;
+        if (!child) {
+            ASSERT_EQ(dateLine, "\"\"\r");
+        }
+        ASSERT_EQ(addressLine, "\" http://process" + std::to_string(child) + ".example/" +
+                                   std::string(200, static_cast<char>('a' + child)) + "\"\r");
+        ++counts[child];
+    }
+    EXPECT_EQ(counts[0], entries);
+    EXPECT_EQ(counts[1], entries);
+}
+
+TEST(SiteLog, DateTextIsDateBlankTime) {
+    const std::string date = localDateText();
+    EXPECT_NE(date.find(' '), std::string::npos);
+    EXPECT_GE(date.size(), 10u);
+}
+
+} // namespace
+} // namespace zendrel

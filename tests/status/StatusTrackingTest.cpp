@@ -1,0 +1,151 @@
+#include "StatusTracking.h"
+#include "Failure.h"
+
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zendrel {
+namespace {
+
+TEST(StatusRules, Announcements) {
+    struct Row {
+        const char* name;
+        std::string text;
+        bool announcement;
+        std::optional<std::string> address; // none: the cut fails
+    } rows[] = {
+        {"web page", "Opening page http://x.org/...", true, " http://x.org/"},
+        {"exactly 15 characters", "Opening page...", true, ""},
+        {"14 characters", "Opening page..", true, {}},
+        {"12 characters", "Opening page", true, {}},
+        {"other letter case", "opening page http://x.org/...", false, {}},
+        {"too short", "Opening pag", false, {}},
+        {"a hovered link", "http://x.org/", false, {}},
+        {"local file", "Loading /tmp/default.htm...", false, {}},
+        {"non-ASCII address", "Opening page http://zürich.ch/...", true, " http://zürich.ch/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isAnnouncement(row.text), row.announcement);
+        if (!row.announcement) continue;
+        if (row.address) {
+            EXPECT_EQ(announcedAddress(row.text), *row.address);
+        } else {
+            EXPECT_THROW(announcedAddress(row.text), Failure);
+        }
+    }
+}
+
+TEST(StatusRules, EndOfLoading) {
+    const std::pair<std::string, bool> rows[] = {
+        {"Done", true},   {"", true},       {"done", false},  {"DONE", false},
+        {"Done.", false}, {" Done", false}, {"Done ", false}, {"Doe", false}};
+    for (const auto& [text, end] : rows)
+        EXPECT_EQ(isEndOfLoading(text), end) << "'" << text << "'";
+}
+
+// A window as status tracking sees it, recording what it is asked to do.
+struct FakeWindow : StatusWindow {
+    std::string caption, address = "typed", last, date = "22/12/2026 04:00:00";
+    bool offline = false, pictures = true, logging = false, dates = false;
+    int clears = 0, rewrites = 0;
+    std::vector<std::pair<std::string, std::string>> entries;
+
+    void setStatusCaption(const std::string& c) override { caption = c; }
+    bool offlineChecked() override { return offline; }
+    void clearSurface() override { ++clears; }
+    std::string addressText() override { return address; }
+    void setAddressText(const std::string& t) override {
+        address = t;
+        ++rewrites;
+    }
+    bool showPictures() override { return pictures; }
+    bool logSites() override { return logging; }
+    bool logDates() override { return dates; }
+    std::string& lastStatus() override { return last; }
+    std::string dateText() override { return date; }
+    void appendLogEntry(const std::string& d, const std::string& a) override {
+        entries.emplace_back(d, a);
+    }
+};
+
+const std::string pageA = "Opening page http://a.org/...";
+const std::string pageB = "Opening page http://b.org/...";
+
+TEST(StatusTracking, EndOfLoadingShowsReadyOrOfflineAndClears) {
+    for (bool offline : {false, true}) {
+        FakeWindow w;
+        w.offline = offline;
+        w.last = pageA;
+        trackStatusText("Done", w);
+        EXPECT_EQ(w.caption, offline ? "Working Offline" : "Ready");
+        trackStatusText("", w);
+        EXPECT_EQ(w.clears, 2);
+        EXPECT_EQ(w.address, "typed");
+        EXPECT_EQ(w.last, pageA);
+    }
+}
+
+TEST(StatusTracking, RepeatTest) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> texts;
+        int rewrites;
+        std::vector<std::string> logged; // addresses
+    } rows[] = {
+        {"same twice", {pageA, pageA}, 2, {" http://a.org/"}},
+        {"same twice with Done between", {pageA, "Done", pageA}, 2, {" http://a.org/"}},
+        {"another between counts as new",
+         {pageA, pageB, pageA},
+         3,
+         {" http://a.org/", " http://b.org/", " http://a.org/"}},
+        {"other texts do not disturb",
+         {pageA, "http://hovered/", "Loading /x...", pageA},
+         2,
+         {" http://a.org/"}},
+        {"15 characters logs an empty address", {"Opening page..."}, 1, {""}},
+        {"too short logs the earlier text", {"Opening page.."}, 0, {"typed"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindow w;
+        w.logging = true;
+        for (const std::string& text : row.texts)
+            trackStatusText(text, w);
+        EXPECT_EQ(w.rewrites, row.rewrites);
+        std::vector<std::string> logged;
+        for (const auto& entry : w.entries) {
+            EXPECT_EQ(entry.first, "");
+            logged.push_back(entry.second);
+        }
+        EXPECT_EQ(logged, row.logged);
+    }
+}
+
+TEST(StatusTracking, AnnouncementSeenWhileLoggingWasOffIsNotLoggedOnRepeat) {
+    FakeWindow w;
+    trackStatusText(pageA, w);
+    w.logging = true;
+    w.dates = true;
+    trackStatusText(pageA, w);
+    EXPECT_TRUE(w.entries.empty());
+    trackStatusText(pageB, w);
+    ASSERT_EQ(w.entries.size(), 1u);
+    EXPECT_EQ(w.entries[0], std::make_pair(w.date, std::string(" http://b.org/")));
+}
+
+TEST(StatusTracking, PicturesHiddenReachOnlyTheStatusLine) {
+    FakeWindow w;
+    w.pictures = false;
+    w.logging = true;
+    trackStatusText(pageA, w);
+    EXPECT_EQ(w.caption, pageA);
+    EXPECT_EQ(w.address, "typed");
+    EXPECT_TRUE(w.last.empty());
+    EXPECT_TRUE(w.entries.empty());
+}
+
+} // namespace
+} // namespace zendrel
