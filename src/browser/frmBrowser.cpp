@@ -10,6 +10,7 @@
 #include "SiteLog.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/entry.h>
 
@@ -119,21 +120,30 @@ frmBrowser::frmBrowser(Program& program)
     mnuQuickMail.signal_activate().connect([this] { mnuQuickMail_Click(); });
     mnuQuickGames.signal_activate().connect([this] { mnuQuickGames_Click(); });
     mnuQuickCollege.signal_activate().connect([this] { mnuQuickCollege_Click(); });
-    signal_configure_event().connect(
-        [this](GdkEventConfigure* event) {
-            if (event->width != laidOutWidth_ || event->height != laidOutHeight_) {
-                laidOutWidth_ = event->width;
-                laidOutHeight_ = event->height;
-                Form_Resize();
-            }
-            return false;
+    // The window's Resize: its first allocation when shown, and every change of its size. The
+    // layout runs just after the allocation, since sizes set during one would be dropped.
+    signal_size_allocate().connect(
+        [this](Gtk::Allocation& allocation) {
+            if (allocation.get_width() == laidOutWidth_ &&
+                allocation.get_height() == laidOutHeight_)
+                return;
+            laidOutWidth_ = allocation.get_width();
+            laidOutHeight_ = allocation.get_height();
+            if (!pendingResize_.connected())
+                pendingResize_ = Glib::signal_idle().connect(
+                    [this] {
+                        Form_Resize();
+                        return false;
+                    },
+                    Glib::PRIORITY_HIGH_IDLE);
         },
-        false);
+        true);
 
     cmbAd.grab_focus();
 }
 
 frmBrowser::~frmBrowser() {
+    pendingResize_.disconnect();
     // The engine's events must not reach a window that is going away.
     wb.BeforeNavigate2 = nullptr;
     wb.ProgressChange = nullptr;
@@ -221,16 +231,16 @@ void frmBrowser::QuickLaunch() {
     state.strCollegeSite = ZENDREL_COLLEGE_SITE;
 }
 
-// The window's outer size: the toplevel with its menu bar and, where the window manager
-// reports one, its frame.
+// Lays out for the window's outer size: the toplevel with its menu bar and, where the window
+// manager reports one, its frame.
 void frmBrowser::Form_Resize() {
-    int width = 0, height = 0;
-    get_size(width, height);
+    int width = get_allocated_width();
+    int height = get_allocated_height();
     if (const auto gdkWindow = get_window()) {
         Gdk::Rectangle frame;
         gdkWindow->get_frame_extents(frame);
-        width = std::max(width, frame.get_width());
-        height = std::max(height, frame.get_height());
+        width += std::max(0, frame.get_width() - gdkWindow->get_width());
+        height += std::max(0, frame.get_height() - gdkWindow->get_height());
     }
     layOut(toTwips(width), toTwips(height), layout_, state.intBarTop);
     placeControls();

@@ -108,6 +108,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     std::string startPage_;
     BrowserLayout layout_ = BrowserLayout::design();
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
+    sigc::connection pendingResize_;
 
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
     Gtk::MenuBar menuBar_;

@@ -4,6 +4,7 @@
 #include "Failure.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <webkit2/webkit2.h>
@@ -29,10 +30,56 @@ std::string requestUri(WebKitNavigationAction* action) {
 
 } // namespace
 
+namespace {
+
+// Working offline blocks every request that would leave the machine; local files still load.
+constexpr const char* offlineRules = R"([
+    {"trigger": {"url-filter": "^https?://"}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "^wss?://"}, "action": {"type": "block"}}
+])";
+
+WebKitUserContentFilter* offlineFilter = nullptr; // compiled once, shared by every view
+
+std::string offlinePage(const std::string& uri) {
+    std::unique_ptr<char, decltype(&g_free)> address(g_markup_escape_text(uri.c_str(), -1), g_free);
+    return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Working offline</title></head>"
+           "<body style='font-family: sans-serif; margin: 2em'>"
+           "<h1 style='font-size: 1.3em'>This page is not available while working offline</h1>"
+           "<p style='color: #555; word-break: break-all'>" +
+           std::string(address.get()) + "</p></body></html>";
+}
+
+void compileOfflineRules() {
+    const std::string path = std::string(g_get_user_cache_dir()) + "/zendrel/content-filters";
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(path.c_str());
+    GBytes* rules = g_bytes_new_static(offlineRules, std::strlen(offlineRules));
+    bool done = false;
+    struct Compiling {
+        bool* done;
+    } compiling{&done};
+    webkit_user_content_filter_store_save(
+        store, "offline", rules, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            offlineFilter = webkit_user_content_filter_store_save_finish(
+                WEBKIT_USER_CONTENT_FILTER_STORE(source), result, nullptr);
+            *static_cast<Compiling*>(data)->done = true;
+        },
+        &compiling);
+    // The rules must be ready before the first window can be switched offline.
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!done && g_get_monotonic_time() < deadline)
+        g_main_context_iteration(nullptr, TRUE);
+    g_bytes_unref(rules);
+    g_object_unref(store);
+}
+
+} // namespace
+
 void WebBrowser::prepareEngine() {
     // The web process sandbox is the engine's own protection against hostile pages; it can
     // only be switched on before the first view exists.
     webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+    compileOfflineRules();
 }
 
 WebBrowser::WebBrowser() {
@@ -100,7 +147,14 @@ void WebBrowser::Stop() {
     webkit_web_view_stop_loading(view_);
 }
 
-void WebBrowser::setOffline(bool) {
+void WebBrowser::setOffline(bool offline) {
+    if (!offlineFilter) throw Failure(failures::NoPage, "Working offline is not available");
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
+    if (offline)
+        webkit_user_content_manager_add_filter(manager, offlineFilter);
+    else
+        webkit_user_content_manager_remove_filter(manager, offlineFilter);
+    offline_ = offline;
 }
 
 std::string WebBrowser::normalised(const std::string& uri) {
@@ -151,12 +205,29 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
             acceptedUri_ = uri;
             quiet_ = false;
         }
+        if (!cancel && showsOfflinePage(action, uri)) {
+            // Offline, the engine would only say that a content blocker stopped the page.
+            webkit_policy_decision_ignore(decision);
+            g_object_unref(decision);
+            webkit_web_view_load_alternate_html(view_, offlinePage(uri).c_str(), uri.c_str(),
+                                                nullptr);
+            return;
+        }
     }
     if (cancel)
         webkit_policy_decision_ignore(decision);
     else
         webkit_policy_decision_use(decision);
     g_object_unref(decision);
+}
+
+// Offline, a web page is replaced by our own notice; history may still show cached pages.
+bool WebBrowser::showsOfflinePage(gpointer actionPointer, const std::string& uri) {
+    auto* action = static_cast<WebKitNavigationAction*>(actionPointer);
+    const std::string scheme = schemeOf(uri);
+    return offline_ && (scheme == "http" || scheme == "https") &&
+           webkit_navigation_action_get_navigation_type(action) !=
+               WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
 }
 
 // The engine asks about sub-frames too, with no flag to tell them apart. A navigation belongs

@@ -25,7 +25,8 @@ class WebBrowser {
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
 
-    // Settings the engine takes only before its first view: call once at start-up.
+    // Settings the engine takes only before its first view, and the offline rules that every
+    // view shares: call once at start-up, before the first window.
     static void prepareEngine();
 
     Gtk::Widget& widget() { return *widget_; }
@@ -37,6 +38,7 @@ class WebBrowser {
     void GoForward();
     void Refresh();
     void Stop();
+    // Working offline: the view makes no request that would leave the machine.
     void setOffline(bool offline);
 
     // The events of the view. BeforeNavigate2 comes for every navigation of the main frame,
@@ -58,6 +60,7 @@ class WebBrowser {
 
     void decide(WebKitPolicyDecision* decision);
     bool isMainFrameNavigation(gpointer action, const std::string& uri);
+    bool showsOfflinePage(gpointer action, const std::string& uri);
     void loadOwn(const std::string& uri);
     void loadEnded();
     void raiseStatus(const std::string& text);
@@ -77,6 +80,7 @@ class WebBrowser {
     bool provisional_ = false; // the main frame has started but not committed a load
     bool quiet_ = false;       // the engine's own error page after a failure is loading
     bool fullProgressHeld_ = false;
+    bool offline_ = false;
 };
 
 } // namespace zendrel

@@ -41,8 +41,10 @@ class BrowserFixture : public ::testing::Test {
         EXPECT_TRUE(waitForStart(*first));
     }
 
+    // The start page loaded and the first layout done.
     bool waitForStart(frmBrowser& window) {
-        return test::waitForLoad(window.wb.engineView(), "file://" + folder.file("default.htm"));
+        return test::waitForLoad(window.wb.engineView(), "file://" + folder.file("default.htm")) &&
+               test::waitUntil([&] { return window.state.intBarTop != 0; });
     }
     bool loaded(frmBrowser& window, const std::string& uri) {
         return test::waitForLoad(window.wb.engineView(), uri);

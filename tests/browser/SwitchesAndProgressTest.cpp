@@ -1,0 +1,257 @@
+#include "BrowserFixture.h"
+#include "Caption.h"
+
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::waitUntil;
+
+// The window as it appears on screen, drawn into an image.
+class Snapshot {
+  public:
+    explicit Snapshot(frmBrowser& window) {
+        image_ = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, window.get_allocated_width(),
+                                             window.get_allocated_height());
+        auto cr = Cairo::Context::create(image_);
+        gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
+        image_->flush();
+        window.surface().translate_coordinates(window, 0, 0, clientX_, clientY_);
+    }
+    // The colour at a point of the client area, in pixels.
+    Colour at(int x, int y) const {
+        const unsigned char* p =
+            image_->get_data() + (clientY_ + y) * image_->get_stride() + (clientX_ + x) * 4;
+        return {p[2], p[1], p[0]};
+    }
+
+  private:
+    Cairo::RefPtr<Cairo::ImageSurface> image_;
+    int clientX_ = 0, clientY_ = 0;
+};
+
+constexpr Colour fill{1, 0, 0};
+constexpr Colour frame{15, 0, 0};
+
+class SwitchesAndProgressTest : public test::BrowserFixture {
+  protected:
+    void progress(frmBrowser& window, std::int32_t p) { window.wb.ProgressChange(p, 3000); }
+    int barRow(frmBrowser& window, int twipsBelowTop) {
+        return (window.state.intBarTop + twipsBelowTop) / 15;
+    }
+    // What the bar shows: the end of its fill in pixels (-1 for none) and whether its frame stands.
+    struct Bar {
+        bool frame;
+        int fillFrom, fillTo;
+    };
+    void expectBar(frmBrowser& window, Bar bar) {
+        test::pump(50ms);
+        const Snapshot shot(window);
+        const int middle = barRow(window, 25);
+        EXPECT_EQ(shot.at(200, middle) == frame, bar.frame) << "right edge of the frame";
+        EXPECT_EQ(shot.at(100, barRow(window, 0)) == frame ||
+                      shot.at(100, barRow(window, 0)) == fill,
+                  bar.frame)
+            << "top edge of the frame";
+        if (bar.fillTo < 0) {
+            for (int x = 0; x < 200; x += 7)
+                EXPECT_NE(shot.at(x, middle), fill) << "x = " << x;
+            return;
+        }
+        EXPECT_EQ(shot.at(bar.fillFrom, middle), fill) << "fill start";
+        EXPECT_EQ(shot.at(bar.fillTo, middle), fill) << "fill end";
+        if (bar.fillTo + 2 < 200) {
+            EXPECT_NE(shot.at(bar.fillTo + 2, middle), fill) << "past the fill";
+        }
+    }
+};
+
+TEST_F(SwitchesAndProgressTest, ProgressValuesWhileOnline) {
+    frmBrowser& w = *first;
+    ASSERT_GT(w.state.intBarTop, 0);
+    struct Row {
+        const char* name;
+        std::vector<std::int32_t> values;
+        Bar bar;
+    } rows[] = {
+        {"3000 fills to the frame's edge", {3000}, {true, 4, 199}},
+        {"3001 draws nothing", {3001}, {false, 0, -1}},
+        {"3001 leaves the bar", {1500, 3001}, {true, 4, 99}},
+        {"0 clears", {1500, 0}, {false, 0, -1}},
+        {"-1 clears", {1500, -1}, {false, 0, -1}},
+        {"1 to 49 fill left of the frame", {15}, {true, 1, 2}},
+        {"a smaller value leaves the longer fill", {2000, 1000}, {true, 4, 132}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.surface().Cls();
+        for (std::int32_t p : row.values)
+            progress(w, p);
+        expectBar(w, row.bar);
+    }
+    w.surface().Cls();
+    progress(w, 3000);
+    EXPECT_EQ(
+        w.surface().drawn(),
+        (std::vector<DrawnBox>{
+            {50, float(w.state.intBarTop), 3000, float(w.state.intBarTop + 50), fill, true},
+            {50, float(w.state.intBarTop), 3000, float(w.state.intBarTop + 50), frame, false}}));
+}
+
+TEST_F(SwitchesAndProgressTest, BarTopTooLowDrawsNothing) {
+    frmBrowser& w = *first;
+    w.surface().Cls();
+    w.state.intBarTop = 32718;
+    progress(w, 1000);
+    EXPECT_TRUE(w.surface().drawn().empty());
+    w.state.intBarTop = 32717;
+    progress(w, 1000);
+    EXPECT_EQ(w.surface().drawn().size(), 2u);
+}
+
+TEST_F(SwitchesAndProgressTest, BeforeTheFirstLayoutTheBarLiesAtTheTop) {
+    frmBrowser lone(program);
+    lone.Form_Load();
+    EXPECT_EQ(lone.state.intBarTop, 0);
+    lone.wb.ProgressChange(1500, 3000);
+    ASSERT_EQ(lone.surface().drawn().size(), 2u);
+    EXPECT_EQ(lone.surface().drawn()[0], (DrawnBox{50, 0, 1500, 50, fill, true}));
+}
+
+TEST_F(SwitchesAndProgressTest, OfflineNeitherDrawsNorClears) {
+    frmBrowser& w = *first;
+    w.surface().Cls();
+    progress(w, 1500);
+    w.mnuFileOffline.activate();
+    progress(w, 3000);
+    progress(w, 0);
+    expectBar(w, {true, 4, 99});
+    w.cmdStop.clicked();
+    expectBar(w, {false, 0, -1});
+
+    progress(w, 1500);
+    EXPECT_TRUE(w.surface().drawn().empty());
+}
+
+TEST_F(SwitchesAndProgressTest, OneWindowsBarNeverTouchesAnother) {
+    frmBrowser& w = *first;
+    w.mnuFileNewWindow.activate();
+    frmBrowser& other = *w.state.frmNewWindow;
+    ASSERT_TRUE(waitForStart(other));
+    w.surface().Cls();
+    other.surface().Cls();
+    progress(w, 2000);
+    expectBar(other, {false, 0, -1});
+    progress(other, 1000);
+    other.cmdStop.clicked();
+    expectBar(w, {true, 4, 133});
+}
+
+TEST_F(SwitchesAndProgressTest, ToolbarHidesAndShowsWithoutMovingAnything) {
+    frmBrowser& w = *first;
+    auto places = [&] {
+        std::vector<Gtk::Allocation> all;
+        for (Gtk::Widget* control :
+             {static_cast<Gtk::Widget*>(&w.cmbAd), static_cast<Gtk::Widget*>(&w.Label1),
+              &w.wb.widget(), static_cast<Gtk::Widget*>(&w.lblStat)})
+            all.push_back(control->get_allocation());
+        return all;
+    };
+    const auto before = places();
+    w.mnuViewToolbar.activate();
+    EXPECT_FALSE(w.mnuViewToolbar.Checked());
+    for (Gtk::Button* button : {&w.cmdBack, &w.cmdFoward, &w.cmdStop, &w.cmdRefresh})
+        EXPECT_FALSE(button->get_visible());
+    test::pump(100ms);
+    const auto hidden = places();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(hidden[i].get_x(), before[i].get_x());
+        EXPECT_EQ(hidden[i].get_y(), before[i].get_y());
+    }
+
+    // A layout while hidden places the buttons all the same.
+    w.resize(700, 520);
+    ASSERT_TRUE(waitUntil([&] { return w.layout().wb.width == toTwips(700) - 100; }));
+    w.mnuViewToolbar.activate();
+    EXPECT_TRUE(w.mnuViewToolbar.Checked());
+    ASSERT_TRUE(waitUntil([&] {
+        return w.cmdRefresh.get_allocation().get_x() == toPixels(w.layout().cmdRefresh.left);
+    }));
+    for (auto [button, place] :
+         {std::pair{&w.cmdBack, w.layout().cmdBack}, std::pair{&w.cmdFoward, w.layout().cmdFoward},
+          std::pair{&w.cmdStop, w.layout().cmdStop},
+          std::pair{&w.cmdRefresh, w.layout().cmdRefresh}}) {
+        EXPECT_TRUE(button->get_visible());
+        EXPECT_EQ(button->get_allocation().get_x(), toPixels(place.left));
+    }
+}
+
+TEST_F(SwitchesAndProgressTest, WorkOfflineBlocksTheNetworkOfThisWindowOnly) {
+    frmBrowser& w = *first;
+    w.mnuFileNewWindow.activate();
+    frmBrowser& other = *w.state.frmNewWindow;
+    ASSERT_TRUE(waitForStart(other));
+    server.route("/page", test::Response{
+                              .body = "<img src='/image.png'><script src='/script.js'></script>"});
+
+    w.mnuFileOffline.activate();
+    EXPECT_TRUE(w.mnuFileOffline.Checked());
+    EXPECT_EQ(w.lblStat.get_text(), "Working Offline");
+    EXPECT_FALSE(w.state.blnOnline);
+    w.wb.Navigate(server.url("/page"));
+    ASSERT_TRUE(waitUntil([&] {
+        const char* title = webkit_web_view_get_title(w.wb.engineView());
+        return title && std::string(title) == "Working offline" &&
+               !webkit_web_view_is_loading(w.wb.engineView());
+    }));
+    EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/page"));
+    ASSERT_TRUE(waitUntil([&] { return w.lblStat.get_text() == "Working Offline"; }));
+
+    // The other window is online and loads normally, images and scripts included.
+    EXPECT_TRUE(other.state.blnOnline);
+    EXPECT_FALSE(other.mnuFileOffline.Checked());
+    other.wb.Navigate(server.url("/page"));
+    ASSERT_TRUE(loaded(other, server.url("/page")));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/script.js") == 1; }));
+    EXPECT_EQ(server.count("/page"), 1u);
+    EXPECT_EQ(other.lblStat.get_text(), "Ready");
+
+    // Local files still load offline.
+    w.wb.Navigate(folder.file("default.htm"));
+    ASSERT_TRUE(waitForStart(w));
+
+    // Back online: "Ready" at once, even while a page loads.
+    server.route("/slow", test::Response{.body = "slow", .delay = 1500ms});
+    w.mnuFileOffline.activate();
+    w.wb.Navigate(server.url("/slow"));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/slow") == 1; }));
+    w.mnuFileOffline.activate();
+    EXPECT_EQ(w.lblStat.get_text(), "Working Offline");
+    w.mnuFileOffline.activate();
+    EXPECT_EQ(w.lblStat.get_text(), "Ready");
+    EXPECT_TRUE(w.state.blnOnline);
+    EXPECT_FALSE(w.mnuFileOffline.Checked());
+    ASSERT_TRUE(loaded(w, server.url("/slow")));
+}
+
+TEST_F(SwitchesAndProgressTest, ANewWindowStartsOnlineWithItsToolbar) {
+    frmBrowser& w = *first;
+    w.mnuFileOffline.activate();
+    w.mnuViewToolbar.activate();
+    w.mnuFileNewWindow.activate();
+    frmBrowser& other = *w.state.frmNewWindow;
+    ASSERT_TRUE(waitForStart(other));
+    EXPECT_TRUE(other.state.blnOnline);
+    EXPECT_FALSE(other.mnuFileOffline.Checked());
+    EXPECT_TRUE(other.mnuViewToolbar.Checked());
+    EXPECT_TRUE(other.cmdBack.get_visible());
+    EXPECT_EQ(other.lblStat.get_text(), "Ready");
+    EXPECT_EQ(w.lblStat.get_text(), "Working Offline");
+}
+
+} // namespace
+} // namespace zendrel
