@@ -250,9 +250,11 @@ TEST_F(frmBrowserTest, QuickLaunchOpensTheBareHost) {
         setText(w, "typed");
         row.item->activate();
         EXPECT_TRUE(focusInView(w));
-        ASSERT_TRUE(waitUntil([&] { return seenHost(row.host) == before + 1; }));
+        // The box is left alone; only the page's announcement rewrites it, later.
         EXPECT_EQ(text(w), "typed");
         EXPECT_TRUE(listOf(w.cmbAd).empty());
+        ASSERT_TRUE(waitUntil([&] { return seenHost(row.host) == before + 1; }));
+        EXPECT_TRUE(waitUntil([&] { return text(w) == " http://" + row.host + "/"; }));
         // The shortcut, also from inside the address box.
         focusAddressBox(w);
         sendKey(*w.cmbAd.get_entry(), row.key, GDK_CONTROL_MASK);
