@@ -6,6 +6,7 @@
 #include "Icon.h"
 #include "Int16.h"
 #include "MessageBox.h"
+#include "PageCopy.h"
 #include "Program.h"
 #include "SiteLog.h"
 
@@ -103,6 +104,9 @@ frmBrowser::frmBrowser(Program& program)
     });
     wb.ProgressChange = [this](std::int32_t p, std::int32_t max) { wb_ProgressChange(p, max); };
     wb.StatusTextChange = [this](const std::string& text) { wb_StatusTextChange(text); };
+    wb.BeforeNavigate2 = [this](const std::string& url, bool& cancel) {
+        wb_BeforeNavigate2(url, cancel);
+    };
     cmdBack.signal_clicked().connect([this] { cmdBack_Click(); });
     cmdFoward.signal_clicked().connect([this] { cmdFoward_Click(); });
     cmdStop.signal_clicked().connect([this] { cmdStop_Click(); });
@@ -115,6 +119,7 @@ frmBrowser::frmBrowser(Program& program)
     mnuFileOffline.signal_click().connect([this] { mnuFileOffline_Click(); });
     mnuFileExit.signal_activate().connect([this] { mnuFileExit_Click(); });
     mnuViewToolbar.signal_click().connect([this] { mnuViewToolbar_Click(); });
+    mnuToolsPicture.signal_click().connect([this] { mnuToolsPicture_Click(); });
     mnuToolLog.signal_click().connect([this] { mnuToolLog_Click(); });
     mnuToolsViewLog.signal_activate().connect([this] { mnuToolsViewLog_Click(); });
     mnuQuickMail.signal_activate().connect([this] { mnuQuickMail_Click(); });
@@ -363,6 +368,33 @@ void frmBrowser::wb_ProgressChange(std::int32_t Progress, std::int32_t) {
 
 void frmBrowser::wb_StatusTextChange(const std::string& Text) {
     trackStatusText(Text, *this);
+}
+
+// Picture-free browsing: the page is fetched here, the view's own navigation cancelled, and
+// the view sent to a local copy of the page's text. Only web pages are fetched: local and
+// internal pages, the copy itself among them, go to the view untouched.
+void frmBrowser::wb_BeforeNavigate2(const std::string& URL, bool& Cancel) {
+    if (state.blnShowPictures) return;
+    if (!isFetchedAddress(URL)) return;
+    try {
+        const std::string text = Inet1.OpenURL(URL, 0);
+        Cancel = true;
+        writePageCopy(program_.folder(), text);
+        wb.Navigate(pageCopyPath(program_.folder()));
+    } catch (const Failure& failure) {
+        msgBox(*this, failure.description());
+    }
+}
+
+void frmBrowser::mnuToolsPicture_Click() {
+    if (mnuToolsPicture.Checked()) {
+        attempt([&] { state.blnShowPictures = true; });
+        attempt([&] { mnuToolsPicture.setChecked(false); });
+    } else {
+        attempt([&] { state.blnShowPictures = false; });
+        attempt([&] { mnuToolsPicture.setChecked(true); });
+    }
+    attempt([&] { wb.setLoadImages(state.blnShowPictures); });
 }
 
 void frmBrowser::mnuToolLog_Click() {

@@ -5,6 +5,7 @@
 
 #include "BrowserWindowState.h"
 #include "ClientArea.h"
+#include "Inet.h"
 #include "Layout.h"
 #include "MenuCheckItem.h"
 #include "StatusTracking.h"
@@ -47,6 +48,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     WebBrowser wb;
     Gtk::Label lblStat;
     Gtk::Button cmdBack, cmdFoward, cmdStop, cmdRefresh;
+    Inet Inet1;
 
     // Menus, in menu order.
     Gtk::MenuItem mnuFile, mnuFileNewWindow, mnuFileGo, mnuFileStop, mnuFileForward, mnuFileBack,
@@ -88,6 +90,8 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void mnuFileOffline_Click();
     void wb_ProgressChange(std::int32_t Progress, std::int32_t ProgressMax);
     void wb_StatusTextChange(const std::string& Text);
+    void wb_BeforeNavigate2(const std::string& URL, bool& Cancel);
+    void mnuToolsPicture_Click();
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();
 

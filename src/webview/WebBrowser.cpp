@@ -147,6 +147,10 @@ void WebBrowser::Stop() {
     webkit_web_view_stop_loading(view_);
 }
 
+void WebBrowser::setLoadImages(bool load) {
+    webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), load);
+}
+
 void WebBrowser::setOffline(bool offline) {
     if (!offlineFilter) throw Failure(failures::NoPage, "Working offline is not available");
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);

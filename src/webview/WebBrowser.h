@@ -38,6 +38,8 @@ class WebBrowser {
     void GoForward();
     void Refresh();
     void Stop();
+    // Whether the view loads a page's pictures.
+    void setLoadImages(bool load);
     // Working offline: the view makes no request that would leave the machine.
     void setOffline(bool offline);
 

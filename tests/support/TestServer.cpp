@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 namespace zendrel::test {
-namespace {
-
 void sendAll(int fd, const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
@@ -22,6 +20,17 @@ void sendAll(int fd, const std::string& data) {
         sent += static_cast<std::size_t>(n);
     }
 }
+
+void waitForClose(int connection, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    char sink[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting{connection, POLLIN, 0};
+        if (::poll(&waiting, 1, 100) > 0 && ::recv(connection, sink, sizeof sink, 0) <= 0) return;
+    }
+}
+
+namespace {
 
 std::string reason(int status) {
     switch (status) {
@@ -182,6 +191,10 @@ void TestServer::handle(int client) {
             response.body = "<html><body>Not found</body></html>";
         }
         if (response.delay.count() > 0) std::this_thread::sleep_for(response.delay);
+        if (response.raw) {
+            response.raw(client);
+            return;
+        }
         std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " +
                              reason(response.status) + "\r\nContent-Type: " + response.contentType +
                              "\r\nContent-Length: " + std::to_string(response.body.size()) +

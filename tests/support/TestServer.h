@@ -28,7 +28,14 @@ struct Response {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds delay{0}; // before the answer
+    // When set, writes the whole answer itself on the connection, which closes afterwards.
+    std::function<void(int connection)> raw;
 };
+
+// Sends bytes on a connection, ignoring a peer that has gone.
+void sendAll(int connection, const std::string& data);
+// Waits, reading and dropping what comes, until the peer closes the connection or time is up.
+void waitForClose(int connection, std::chrono::milliseconds timeout);
 
 class TestServer {
   public:

@@ -1,0 +1,145 @@
+#include "Inet.h"
+#include "Failure.h"
+#include "TempFolder.h"
+#include "TestServer.h"
+
+#include <chrono>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace zendrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class InetTest : public ::testing::Test {
+  protected:
+    // The failure an address brings, or a note that it brought none.
+    Failure failureOf(const std::string& address) {
+        try {
+            inet.OpenURL(address);
+        } catch (const Failure& failure) {
+            return failure;
+        }
+        return Failure(0, "no failure");
+    }
+
+    test::TestServer server;
+    Inet inet;
+};
+
+TEST_F(InetTest, BodiesArriveByteExact) {
+    struct Row {
+        const char* name;
+        std::string body;
+    } rows[] = {
+        {"plain", "<html><body>hello</body></html>"},
+        {"quotes and line ends", "say \"hi\"\r\nline\nlone\rend"},
+        {"empty", ""},
+        {"UTF-8", "Zürich – 東京"},
+        {"binary with NUL", std::string("a\0b\xff\xfe", 5)},
+        {"Windows-1252", "caf\xe9"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.route("/body", test::Response{.body = row.body});
+        EXPECT_EQ(inet.OpenURL(server.url("/body"), 0), row.body);
+    }
+}
+
+TEST_F(InetTest, AddressForms) {
+    server.route("/x",
+                 test::Response{.contentType = "text/plain; charset=windows-1252", .body = "x"});
+    EXPECT_EQ(inet.OpenURL("  " + server.url("/x") + " "), "x");
+    EXPECT_EQ(inet.contentType(), "text/plain; charset=windows-1252");
+    EXPECT_EQ(inet.OpenURL("127.0.0.1:" + std::to_string(server.port()) + "/x"), "x");
+    EXPECT_EQ(server.requests().back().headers["user-agent"].rfind("Zendrel", 0), 0u);
+
+    test::TempFolder folder;
+    folder.write("page.htm", "local\r\ntext");
+    EXPECT_EQ(inet.OpenURL("file://" + folder.file("page.htm")), "local\r\ntext");
+}
+
+TEST_F(InetTest, AnyStatusReturnsItsBody) {
+    server.route("/missing", test::Response{.status = 404, .body = "not here"});
+    server.route("/broken", test::Response{.status = 500, .body = "broken"});
+    EXPECT_EQ(inet.OpenURL(server.url("/missing")), "not here");
+    EXPECT_EQ(inet.OpenURL(server.url("/broken")), "broken");
+}
+
+TEST_F(InetTest, MalformedAddresses) {
+    const std::string rows[] = {"",
+                                "   ",
+                                "http://",
+                                "http:///x",
+                                "/tmp/zendrel/default.htm",
+                                " /tmp/a b/default.htm",
+                                "http://[::1",
+                                "http://a b/",
+                                "ht tp://x",
+                                "http://127.0.0.1:99999/"};
+    for (const std::string& address : rows) {
+        SCOPED_TRACE(address);
+        const Failure failure = failureOf(address);
+        EXPECT_EQ(failure.description(), "URL is malformed");
+        EXPECT_EQ(failure.number(), 3);
+    }
+}
+
+TEST_F(InetTest, RedirectsAreFollowedOnlyToTheWeb) {
+    server.route("/hop", test::Response{.status = 302, .headers = {{"Location", "/landing"}}});
+    server.route("/landing", test::Response{.body = "landed"});
+    server.route("/loop", test::Response{.status = 302, .headers = {{"Location", "/loop"}}});
+    server.route("/local",
+                 test::Response{.status = 302, .headers = {{"Location", "file:///etc/passwd"}}});
+    EXPECT_EQ(inet.OpenURL(server.url("/hop")), "landed");
+    const Failure loop = failureOf(server.url("/loop"));
+    EXPECT_EQ(loop.number(), 47);
+    EXPECT_EQ(server.count("/loop"), 21u);
+    const Failure local = failureOf(server.url("/local"));
+    EXPECT_EQ(local.number(), 1);
+    EXPECT_NE(local.description().find("file"), std::string::npos) << local.description();
+}
+
+TEST_F(InetTest, OtherProtocolsAreNotSpoken) {
+    for (const std::string address :
+         {"gopher://127.0.0.1/", "ftp://127.0.0.1/", "dict://127.0.0.1/"}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(failureOf(address).number(), 1);
+    }
+}
+
+TEST_F(InetTest, ClosedPortGivesCurlsMessage) {
+    auto closed = std::make_unique<test::TestServer>();
+    const std::string url = closed->url("/");
+    closed.reset();
+    const Failure failure = failureOf(url);
+    EXPECT_EQ(failure.number(), 7);
+    EXPECT_EQ(failure.description().rfind("Failed to connect to 127.0.0.1", 0), 0u)
+        << failure.description();
+}
+
+TEST_F(InetTest, BodiesOverTheLimitFail) {
+    server.route("/big", test::Response{.body = std::string(Inet::maxBody + 1, 'x')});
+    server.route("/limit", test::Response{.body = std::string(Inet::maxBody, 'x')});
+    EXPECT_EQ(failureOf(server.url("/big")).description(), "The page is larger than 64 MiB");
+    EXPECT_EQ(inet.OpenURL(server.url("/limit")).size(), Inet::maxBody);
+}
+
+TEST_F(InetTest, StalledServerFailsWithinTheLimit) {
+    server.route("/stall", test::Response{.raw = [](int connection) {
+                     test::sendAll(connection,
+                                   "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
+                     test::waitForClose(connection, 45s);
+                 }});
+    const auto start = std::chrono::steady_clock::now();
+    const Failure failure = failureOf(server.url("/stall"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(failure.number(), 28); // timed out
+    EXPECT_LT(took, 40s);            // curl checks the speed once a second over the 30 s
+    EXPECT_GE(took, 29s);
+}
+
+} // namespace
+} // namespace zendrel
