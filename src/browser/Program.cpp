@@ -1,6 +1,8 @@
 #include "Program.h"
 
+#include "Icon.h"
 #include "frmBrowser.h"
+#include "frmSource.h"
 
 #include <glibmm/main.h>
 
@@ -21,6 +23,20 @@ frmBrowser& Program::openBrowserWindow() {
         Glib::signal_idle().connect_once([this, &window] { forget(&window); });
     });
     window.show();
+    return window;
+}
+
+frmSource& Program::sourceWindow() {
+    if (source_) return *source_;
+    source_ = std::make_unique<frmSource>(sourceIcon());
+    frmSource& window = *source_;
+    if (application_) application_->add_window(window);
+    window.signal_hide().connect([this, &window] {
+        // Closing the source window discards it and its text; the next View Source makes a new one.
+        Glib::signal_idle().connect_once([this, &window] {
+            if (source_.get() == &window) source_.reset();
+        });
+    });
     return window;
 }
 

@@ -10,6 +10,7 @@
 namespace zendrel {
 
 class frmBrowser;
+class frmSource;
 
 // The running program: its folder and its open windows. It ends, through the application,
 // when its last window has closed.
@@ -24,12 +25,17 @@ class Program {
     frmBrowser& openBrowserWindow();
     std::vector<frmBrowser*> browserWindows() const;
 
+    // The one source window of the program, made at its designed size when there is none.
+    frmSource& sourceWindow();
+    frmSource* openSourceWindow() const { return source_.get(); }
+
   private:
     void forget(frmBrowser* window);
 
     Glib::RefPtr<Gtk::Application> application_;
     std::string folder_;
     std::list<std::unique_ptr<frmBrowser>> windows_;
+    std::unique_ptr<frmSource> source_;
 };
 
 } // namespace zendrel

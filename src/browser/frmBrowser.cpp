@@ -9,6 +9,8 @@
 #include "PageCopy.h"
 #include "Program.h"
 #include "SiteLog.h"
+#include "TextDecode.h"
+#include "frmSource.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
@@ -119,6 +121,7 @@ frmBrowser::frmBrowser(Program& program)
     mnuFileOffline.signal_click().connect([this] { mnuFileOffline_Click(); });
     mnuFileExit.signal_activate().connect([this] { mnuFileExit_Click(); });
     mnuViewToolbar.signal_click().connect([this] { mnuViewToolbar_Click(); });
+    mnuViewSource.signal_activate().connect([this] { mnuViewSource_Click(); });
     mnuToolsPicture.signal_click().connect([this] { mnuToolsPicture_Click(); });
     mnuToolLog.signal_click().connect([this] { mnuToolLog_Click(); });
     mnuToolsViewLog.signal_activate().connect([this] { mnuToolsViewLog_Click(); });
@@ -384,6 +387,24 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, bool& Cancel) {
     } catch (const Failure& failure) {
         msgBox(*this, failure.description());
     }
+}
+
+// View Source: the text behind the address box's address, fetched here; a text that is no
+// well-formed address is tried once more as a local file.
+void frmBrowser::mnuViewSource_Click() {
+    bool malformed = false;
+    try {
+        state.strSource = decodeForDisplay(Inet1.OpenURL(addressText()), Inet1.contentType());
+    } catch (const Failure& failure) {
+        malformed = failure.description() == "URL is malformed";
+    }
+    if (malformed)
+        attempt([&] {
+            state.strSource =
+                decodeForDisplay(Inet1.OpenURL("file://" + addressText()), Inet1.contentType());
+        });
+    attempt([&] { program_.sourceWindow().SendData(state.strSource); });
+    attempt([&] { program_.sourceWindow().show(); });
 }
 
 void frmBrowser::mnuToolsPicture_Click() {

@@ -92,6 +92,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void wb_StatusTextChange(const std::string& Text);
     void wb_BeforeNavigate2(const std::string& URL, bool& Cancel);
     void mnuToolsPicture_Click();
+    void mnuViewSource_Click();
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();
 

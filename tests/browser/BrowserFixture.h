@@ -3,11 +3,14 @@
 // A browser window of a program whose folder is a fresh temporary one, with its start page
 // loaded, and the helpers that tests of the window share.
 #include "Gui.h"
+
 #include "Program.h"
 #include "TestServer.h"
 #include "frmBrowser.h"
+#include <gdk/gdkkeysyms.h>
 
 #include <gtest/gtest.h>
+#include <gtkmm/clipboard.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/treemodel.h>
 

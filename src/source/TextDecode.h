@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zendrel {
+
+// The fetched bytes as display text (UTF-8): as they are when they are valid UTF-8, else
+// decoded by the character set that the content type declares, else as Windows-1252, so
+// that no byte is dropped. A NUL, which no text box can hold, shows as the symbol for NUL.
+std::string decodeForDisplay(std::string_view bytes, std::string_view contentType = {});
+
+// The charset parameter of a content type ("text/html; charset=ISO-8859-1"), or "".
+std::string declaredCharset(std::string_view contentType);
+
+} // namespace zendrel

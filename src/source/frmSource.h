@@ -1,0 +1,28 @@
+// Reading guide: src/source is the source window, one for the whole program. frmSource
+// shows a text; SourceText is its read-only text box; TextDecode makes fetched bytes text.
+#pragma once
+
+#include "SourceText.h"
+
+#include <string>
+
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/window.h>
+
+namespace zendrel {
+
+class frmSource : public Gtk::Window {
+  public:
+    explicit frmSource(const Glib::RefPtr<Gdk::Pixbuf>& icon);
+
+    // Replaces the whole text of the text box, unchanged.
+    void SendData(const std::string& strData);
+
+    SourceText txtSource;
+
+  private:
+    Gtk::Fixed client_;
+};
+
+} // namespace zendrel

@@ -1,0 +1,158 @@
+#include "BrowserFixture.h"
+#include "Caption.h"
+#include "frmSource.h"
+
+#include <memory>
+
+namespace zendrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::waitUntil;
+
+class ViewSourceTest : public test::BrowserFixture {
+  protected:
+    frmSource* source() { return program.openSourceWindow(); }
+    std::string shown() { return source() ? source()->txtSource.text() : "<no source window>"; }
+    void viewSource(frmBrowser& window, const std::string& address) {
+        setText(window, address);
+        test::BoxAnswerer none;
+        window.mnuViewSource.activate();
+        EXPECT_TRUE(none.seen().empty());
+        ASSERT_NE(source(), nullptr);
+        EXPECT_TRUE(source()->get_visible());
+    }
+    std::string closedAddress() {
+        auto closed = std::make_unique<test::TestServer>();
+        const std::string url = closed->url("/");
+        closed.reset();
+        return url;
+    }
+};
+
+TEST_F(ViewSourceTest, OpensAsDesigned) {
+    server.route("/p", test::Response{.body = "<p>source</p>"});
+    viewSource(*first, " " + server.url("/p")); // as address tracking leaves the box
+    EXPECT_EQ(shown(), "<p>source</p>");
+    frmSource& s = *source();
+    EXPECT_EQ(s.get_title(), "View Source");
+    EXPECT_TRUE(s.get_icon());
+    EXPECT_EQ(s.get_transient_for(), nullptr);
+    EXPECT_FALSE(s.get_modal());
+    ASSERT_TRUE(waitUntil([&] { return s.txtSource.get_allocated_width() > 1; }));
+    int x = 0, y = 0;
+    s.txtSource.translate_coordinates(s, 0, 0, x, y);
+    EXPECT_EQ(x, toPixels(120));
+    EXPECT_EQ(y, toPixels(120));
+    EXPECT_EQ(s.txtSource.get_allocated_width(), toPixels(6855));
+    EXPECT_EQ(s.txtSource.get_allocated_height(), toPixels(2895));
+    int width = 0, height = 0;
+    s.get_size(width, height);
+    EXPECT_EQ(width, toPixels(7125));
+    EXPECT_EQ(height, toPixels(3195));
+    // No relayout on resize.
+    s.resize(700, 500);
+    test::pump(200ms);
+    EXPECT_EQ(s.txtSource.get_allocated_width(), toPixels(6855));
+}
+
+TEST_F(ViewSourceTest, AFirstFailureOpensTheWindowEmpty) {
+    viewSource(*first, closedAddress());
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(ViewSourceTest, FailuresShowTheWindowsOwnEarlierText) {
+    frmBrowser& w = *first;
+    w.mnuFileNewWindow.activate();
+    frmBrowser& other = *w.state.frmNewWindow;
+    ASSERT_TRUE(waitForStart(other));
+    server.route("/a", test::Response{.body = "text of a"});
+    server.route("/b", test::Response{.body = "text of b"});
+    viewSource(w, server.url("/a"));
+    viewSource(other, server.url("/b"));
+    EXPECT_EQ(shown(), "text of b"); // the last one wins, in the one source window
+    viewSource(w, closedAddress());
+    EXPECT_EQ(shown(), "text of a");
+    viewSource(other, "/no/such/file.htm"); // malformed, then a failing local fetch
+    EXPECT_EQ(shown(), "text of b");
+    EXPECT_EQ(Gtk::Window::list_toplevels().size() >= 3, true);
+}
+
+TEST_F(ViewSourceTest, APathWithoutSchemeIsReadAsALocalFile) {
+    folder.write("default.htm", "<html>start page\r\n</html>");
+    viewSource(*first, folder.file("default.htm"));
+    EXPECT_EQ(shown(), "<html>start page\r\n</html>");
+}
+
+TEST_F(ViewSourceTest, TextArrivesByteExact) {
+    struct Row {
+        const char* name;
+        std::string body, contentType, expected;
+    } rows[] = {
+        {"CR LF", "a\r\nb", "text/html", "a\r\nb"},
+        {"lone LF", "a\nb", "text/html", "a\nb"},
+        {"lone CR", "a\rb", "text/html", "a\rb"},
+        {"quotation marks", "say \"hi\"", "text/html", "say \"hi\""},
+        {"tabs", "a\tb\t\tc", "text/html", "a\tb\t\tc"},
+        {"UTF-8", "Zürich – 東京", "text/html; charset=utf-8", "Zürich – 東京"},
+        {"Windows-1252 declared", "\x93quoted\x94", "text/html; charset=windows-1252", "“quoted”"},
+        {"NUL keeps what follows", std::string("before\0after", 12), "text/plain",
+         "before\u2400after"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.route("/t", test::Response{.contentType = row.contentType, .body = row.body});
+        viewSource(*first, server.url("/t"));
+        EXPECT_EQ(shown(), row.expected);
+        EXPECT_EQ(first->state.strSource, row.expected);
+    }
+}
+
+TEST_F(ViewSourceTest, ClosingTheSourceWindowDiscardsItAndTheNextOneIsNew) {
+    server.route("/a", test::Response{.body = "a"});
+    server.route("/b", test::Response{.body = "b"});
+    viewSource(*first, server.url("/a"));
+    frmSource* earlier = source();
+    earlier->resize(800, 600);
+    earlier->close();
+    ASSERT_TRUE(waitUntil([&] { return source() == nullptr; }));
+    viewSource(*first, server.url("/b"));
+    EXPECT_EQ(shown(), "b");
+    int width = 0, height = 0;
+    source()->get_size(width, height);
+    EXPECT_EQ(width, toPixels(7125));
+}
+
+TEST_F(ViewSourceTest, TheSourceWindowKeepsTheProgramRunning) {
+    server.route("/a", test::Response{.body = "a"});
+    viewSource(*first, server.url("/a"));
+    first->close();
+    ASSERT_TRUE(waitUntil([&] { return program.browserWindows().empty(); }));
+    EXPECT_EQ(test::application()->get_windows().size(), 1u);
+    EXPECT_EQ(shown(), "a");
+    source()->close();
+    ASSERT_TRUE(waitUntil([&] { return source() == nullptr; }));
+    EXPECT_TRUE(test::application()->get_windows().empty());
+}
+
+TEST_F(ViewSourceTest, TheTextCanBeSelectedAndCopiedButNotChanged) {
+    server.route("/t", test::Response{.body = "line one\r\nline\ttwo\rthree"});
+    viewSource(*first, server.url("/t"));
+    SourceText& box = source()->txtSource;
+    box.area().grab_focus();
+    test::sendKey(box.area(), GDK_KEY_a, GDK_CONTROL_MASK);
+    EXPECT_EQ(box.selectedText(), "line one\r\nline\ttwo\rthree");
+    test::sendKey(box.area(), GDK_KEY_c, GDK_CONTROL_MASK);
+    // The toolkit's clipboard hands text over with its own line ends.
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), "line one\nline\ttwo\nthree");
+    test::sendKey(box.area(), GDK_KEY_x);
+    test::sendKey(box.area(), GDK_KEY_BackSpace);
+    EXPECT_EQ(box.text(), "line one\r\nline\ttwo\rthree");
+    box.select(5, 13);
+    box.copySelection();
+    EXPECT_EQ(box.selectedText(), "one\r\nlin");
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), "one\nlin");
+}
+
+} // namespace
+} // namespace zendrel
