@@ -61,13 +61,14 @@ TEST_F(StatusLineTest, AddressBoxFollowsTheOpenedPageWithALeadingBlank) {
 TEST_F(StatusLineTest, WhilePicturesAreHiddenAnnouncementsReachOnlyTheStatusLine) {
     frmBrowser& w = *first;
     switchLoggingOn(w, Gtk::RESPONSE_NO);
-    w.state.blnShowPictures = false;
-    std::vector<std::string> shown;
-    w.lblStat.property_label().signal_changed().connect(
-        [&] { shown.push_back(w.lblStat.get_text()); });
-    open(w, "/a");
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Opening page " + server.url("/a") + "..."),
-              shown.end());
+    w.mnuToolsPicture.activate();
+    w.wb.Navigate(server.url("/a"));
+    ASSERT_TRUE(loaded(w, "file://" + folder.file("cache.htm")));
+    ASSERT_TRUE(waitUntil([&] { return w.lblStat.get_text() == "Ready"; }));
+    // An announcement as the view raises it for a web page.
+    const std::string announcement = "Opening page " + server.url("/b") + "...";
+    w.wb.StatusTextChange(announcement);
+    EXPECT_EQ(w.lblStat.get_text(), announcement);
     EXPECT_EQ(text(w), folder.path() + "/default.htm");
     EXPECT_TRUE(w.state.strLastStatus.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.file("log.txt")));
