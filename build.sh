@@ -2,6 +2,7 @@
 # Sets up, builds and runs Zendrel or its tests on Debian 12:
 #   bash build.sh run     install what is missing, build, start Zendrel
 #   bash build.sh test    install what is missing, build, run the whole test suite
+#   bash build.sh sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 # BUILD_DIR picks the build folder (default: build); CI=true turns warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,13 +22,19 @@ if ((${#missing[@]})); then
 fi
 
 werror=OFF; [ "${CI:-}" = true ] && werror=ON
-cmake -S . -B "$build" -G Ninja -DZENDREL_WERROR="$werror" ${CMAKE_ARGS:-} >/dev/null
+sanitize=OFF
+if [ "$mode" = sanitize ]; then
+  sanitize=ON; build=${BUILD_DIR:-build-sanitize}
+  export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+fi
+cmake -S . -B "$build" -G Ninja -DZENDREL_WERROR="$werror" -DZENDREL_SANITIZE="$sanitize" ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
 
 # Windows need a display; a machine without one gets a virtual one.
 display=(); [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 case "$mode" in
   run) exec "${display[@]}" "$build/zendrel" ;;
-  test) cd "$build" && exec "${display[@]}" ctest --output-on-failure -j "$(nproc)" ;;
-  *) echo "usage: bash build.sh run|test" >&2; exit 2 ;;
+  test|sanitize) cd "$build" && exec "${display[@]}" ctest --output-on-failure -j "$(nproc)" ;;
+  *) echo "usage: bash build.sh run|test|sanitize" >&2; exit 2 ;;
 esac

@@ -324,18 +324,15 @@ void frmBrowser::mnuFileStop_Click() {
     attempt([&] { wb.Stop(); });
 }
 
-void frmBrowser::mnuQuickMail_Click() {
-    attempt([&] { wb.Navigate(state.strMailSite); });
-    attempt([&] { wb.widget().grab_focus(); });
-}
+void frmBrowser::mnuQuickMail_Click() { openQuickLaunchSite(state.strMailSite); }
 
-void frmBrowser::mnuQuickGames_Click() {
-    attempt([&] { wb.Navigate(state.strGamesSite); });
-    attempt([&] { wb.widget().grab_focus(); });
-}
+void frmBrowser::mnuQuickGames_Click() { openQuickLaunchSite(state.strGamesSite); }
 
-void frmBrowser::mnuQuickCollege_Click() {
-    attempt([&] { wb.Navigate(state.strCollegeSite); });
+void frmBrowser::mnuQuickCollege_Click() { openQuickLaunchSite(state.strCollegeSite); }
+
+// The site exactly as stored: the view makes the bare host name a web address.
+void frmBrowser::openQuickLaunchSite(const std::string& site) {
+    attempt([&] { wb.Navigate(site); });
     attempt([&] { wb.widget().grab_focus(); });
 }
 
@@ -394,17 +391,19 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, bool& Cancel) {
 void frmBrowser::mnuViewSource_Click() {
     bool malformed = false;
     try {
-        state.strSource = decodeForDisplay(Inet1.OpenURL(addressText()), Inet1.contentType());
+        state.strSource = fetchSource(addressText());
     } catch (const Failure& failure) {
         malformed = failure.description() == "URL is malformed";
     }
-    if (malformed)
-        attempt([&] {
-            state.strSource =
-                decodeForDisplay(Inet1.OpenURL("file://" + addressText()), Inet1.contentType());
-        });
+    if (malformed) attempt([&] { state.strSource = fetchSource("file://" + addressText()); });
     attempt([&] { program_.sourceWindow().SendData(state.strSource); });
     attempt([&] { program_.sourceWindow().show(); });
+}
+
+// The text behind an address, decoded by what its response declared.
+std::string frmBrowser::fetchSource(const std::string& address) {
+    const std::string bytes = Inet1.OpenURL(address);
+    return decodeForDisplay(bytes, Inet1.contentType());
 }
 
 void frmBrowser::mnuToolsPicture_Click() {

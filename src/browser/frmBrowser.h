@@ -93,6 +93,8 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void wb_BeforeNavigate2(const std::string& URL, bool& Cancel);
     void mnuToolsPicture_Click();
     void mnuViewSource_Click();
+    std::string fetchSource(const std::string& address);
+    void openQuickLaunchSite(const std::string& site);
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();
 
