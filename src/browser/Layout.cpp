@@ -3,12 +3,15 @@
 #include "Failure.h"
 #include "Int16.h"
 
+#include <cmath>
+
 namespace zendrel {
 namespace {
 
-// The toolkit refuses a negative width or height and keeps the control's old one.
+// The toolkit refuses a negative (or no) width or height and keeps the control's old one.
 void setSize(float& target, double value) {
-    if (value < 0) throw Failure(failures::InvalidValue, "Invalid property value");
+    if (!std::isfinite(value) || value < 0)
+        throw Failure(failures::InvalidValue, "Invalid property value");
     target = static_cast<float>(value);
 }
 

@@ -1,6 +1,8 @@
 #include "Layout.h"
 #include "Caption.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace zendrel {
@@ -100,6 +102,15 @@ TEST(Layout, FailedStepsKeepTheirTargets) {
          [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t) {
              EXPECT_EQ(a.wb.width, 600);
              EXPECT_EQ(a.cmbAd.width, b.cmbAd.width);
+         }},
+        {"a size that is no number moves nothing that would take it", std::nanf(""), std::nanf(""),
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t bar) {
+             EXPECT_EQ(a.wb.width, b.wb.width);
+             EXPECT_EQ(a.wb.height, b.wb.height);
+             EXPECT_EQ(a.cmbAd.width, b.wb.width - b.Label1.width - 120);
+             EXPECT_EQ(a.cmdBack.width, 0);
+             EXPECT_EQ(bar,
+                       static_cast<std::int16_t>(b.wb.height + 720 + 50 + b.lblStat.height + 10));
          }},
         {"bar top out of range keeps the earlier value", 9000, 34000,
          [](const BrowserLayout&, const BrowserLayout& a, std::int16_t bar) {

@@ -100,6 +100,7 @@ TEST_F(WebBrowserTest, CancelledNavigationLoadsNothing) {
     server.route("/no", test::Response{.body = "no"});
     onBeforeNavigate = [](const std::string&, bool& cancel) { cancel = true; };
     wb.Navigate(server.url("/no"));
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 1; }));
     test::pump(500ms);
     EXPECT_EQ(announced.size(), 1u);
     EXPECT_EQ(server.count("/no"), 0u);

@@ -1,0 +1,23 @@
+// Decoding of fetched bytes for display: always valid UTF-8 without NUL, and valid UTF-8
+// input comes out unchanged. The first line of the input is the declared content type.
+#include "TextDecode.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <glib.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t line = input.find('\n');
+    const std::string contentType = line == std::string::npos ? "" : input.substr(0, line);
+    const std::string bytes = line == std::string::npos ? input : input.substr(line + 1);
+    const std::string shown = zendrel::decodeForDisplay(bytes, contentType);
+    if (!g_utf8_validate_len(shown.data(), shown.size(), nullptr)) std::abort();
+    if (shown.find('\0') != std::string::npos) std::abort();
+    if (bytes.find('\0') == std::string::npos &&
+        g_utf8_validate_len(bytes.data(), bytes.size(), nullptr) && shown != bytes)
+        std::abort();
+    return 0;
+}
