@@ -4,6 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+for package in clang libclang-rt-14-dev libglib2.0-dev; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" && continue
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$package"
+done
 out=${FUZZ_BUILD_DIR:-build-fuzz}
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
@@ -25,7 +30,8 @@ for target in address status layout record decode; do
   work="$out/corpus-$target"
   mkdir -p "$work"
   echo "== $target: ${seconds}s"
-  "$out/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 "$work" "fuzz/corpus/$target" 2>&1 |
+  "$out/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/" \
+    "$work" "fuzz/corpus/$target" 2>&1 |
     grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|crash-' || true
   # A finding leaves a crash- file and a non-zero exit: fail the run.
   "$out/fuzz_$target" -runs=0 "fuzz/corpus/$target" >/dev/null 2>&1

@@ -84,6 +84,17 @@ TEST_F(ViewSourceTest, APathWithoutSchemeIsReadAsALocalFile) {
     EXPECT_EQ(shown(), "<html>start page\r\n</html>");
 }
 
+TEST_F(ViewSourceTest, OnlyAMalformedAddressIsTriedAgainAsAFile) {
+    // As a web address this names port 80 of this machine, where nothing listens; read as
+    // "file://" + the text it would name the file itself. A refused connection is no
+    // malformed address, so the file is not read.
+    folder.write("page.htm", "the file's text");
+    viewSource(*first, "localhost" + folder.file("page.htm"));
+    EXPECT_EQ(shown(), "");
+    viewSource(*first, folder.file("page.htm"));
+    EXPECT_EQ(shown(), "the file's text");
+}
+
 TEST_F(ViewSourceTest, TextArrivesByteExact) {
     struct Row {
         const char* name;
