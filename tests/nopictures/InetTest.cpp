@@ -6,7 +6,12 @@
 #include <chrono>
 #include <memory>
 
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <zlib.h>
 
 namespace zendrel {
 namespace {
@@ -139,6 +144,90 @@ TEST_F(InetTest, StalledServerFailsWithinTheLimit) {
     EXPECT_EQ(failure.number(), 28); // timed out
     EXPECT_LT(took, 40s);            // curl checks the speed once a second over the 30 s
     EXPECT_GE(took, 29s);
+}
+
+// A body of zeros, gzip-compressed: a few hundred kilobytes that inflate to `size`.
+std::string gzipOfZeros(std::size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (std::size_t fed = 0; fed < size; fed += zeros.size()) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(zeros.size());
+        const int flush = fed + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST_F(InetTest, HostileServersEndInAFailure) {
+    const std::string bomb = gzipOfZeros(100u << 20);
+    struct Row {
+        const char* name;
+        std::function<void(int)> answer;
+        int code;
+    } rows[] = {
+        {"closes before any byte", [](int) {}, 52},
+        {"resets the connection mid-body",
+         [](int connection) {
+             test::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial");
+             const linger reset{1, 0};
+             ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+         },
+         56},
+        {"announces a 1 GB body",
+         [](int connection) {
+             test::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n");
+             const std::string chunk(1 << 20, 'x');
+             for (int i = 0; i < 1024; ++i)
+                 test::sendAll(connection, chunk);
+         },
+         63},
+        {"sends 1 GB without a length",
+         [](int connection) {
+             test::sendAll(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+             const std::string chunk(1 << 20, 'x');
+             for (int i = 0; i < 1024; ++i)
+                 test::sendAll(connection, chunk);
+         },
+         63},
+        {"sends gzip that inflates past the limit",
+         [&bomb](int connection) {
+             test::sendAll(connection,
+                           "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                               std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
+         },
+         63},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.route("/hostile", test::Response{.raw = row.answer});
+        const Failure failure = failureOf(server.url("/hostile"));
+        EXPECT_EQ(failure.number(), row.code) << failure.description();
+        EXPECT_FALSE(failure.description().empty());
+    }
+}
+
+TEST_F(InetTest, ADripSlowerThanTheLimitFails) {
+    server.route("/drip", test::Response{.raw = [](int connection) {
+                     test::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+                     for (int i = 0; i < 25; ++i) {
+                         test::sendAll(connection, "x");
+                         if (::send(connection, "", 0, MSG_NOSIGNAL) < 0) return;
+                         std::this_thread::sleep_for(2s);
+                     }
+                 }});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(server.url("/drip")).number(), 28);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
 }
 
 } // namespace

@@ -37,6 +37,32 @@ TEST(SiteLog, UnwritableOrMissingFolderLosesTheEntrySilently) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("log.txt")));
 }
 
+TEST(SiteLog, AFullDiskLosesTheEntrySilently) {
+    test::TempFolder folder;
+    std::filesystem::create_symlink("/dev/full", folder.file("log.txt"));
+    appendLogEntry(folder.path(), "", " http://a.org/"); // the write fails with "no space"
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("log.txt")));
+}
+
+TEST(SiteLog, ALargeLogIsAppendedToAndKeptWhole) {
+    test::TempFolder folder;
+    constexpr std::uintmax_t size = 100u << 20;
+    {
+        std::ofstream log(folder.file("log.txt"), std::ios::binary);
+        const std::string block(1 << 20, 'L');
+        for (std::uintmax_t written = 0; written < size; written += block.size())
+            log << block;
+    }
+    appendLogEntry(folder.path(), "", " http://a.org/");
+    const std::string entry = "\"\"\r\n\" http://a.org/\"\r\n";
+    EXPECT_EQ(std::filesystem::file_size(folder.file("log.txt")), size + entry.size());
+    std::ifstream log(folder.file("log.txt"), std::ios::binary);
+    log.seekg(static_cast<std::streamoff>(size - 4));
+    std::string tail(4 + entry.size(), '\0');
+    log.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    EXPECT_EQ(tail, "LLLL" + entry);
+}
+
 TEST(SiteLog, TwoProcessesNeverMixTheirEntries) {
     test::TempFolder folder;
     constexpr int entries = 10000;
