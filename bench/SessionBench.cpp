@@ -1,0 +1,136 @@
+// Long sessions and two programs at once, in real windows against a loopback server.
+//   session-bench long                 50 windows opened and closed, 500 navigations: the UI
+//                                      process's memory and open descriptors before and after
+//   session-bench pages FOLDER N MODE  one program opening N pages, MODE log (logging on) or
+//                                      copy (pictures hidden); bench/two-programs.sh runs two
+#include "Gui.h"
+#include "Program.h"
+#include "TestServer.h"
+#include "WebBrowser.h"
+#include "frmBrowser.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtkmm/messagedialog.h>
+#include <webkit2/webkit2.h>
+
+using namespace zendrel;
+
+namespace {
+
+long statusField(const char* file, const std::string& name) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + name.size());
+    return -1;
+}
+
+long openDescriptors() {
+    long n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++n;
+        if (getenv("SESSION_BENCH_LIST_FDS")) {
+            std::error_code ignored;
+            std::fprintf(stderr, "  %s -> %s\n", entry.path().filename().c_str(),
+                         std::filesystem::read_symlink(entry.path(), ignored).c_str());
+        }
+    }
+    return n;
+}
+
+void report(const char* when) {
+    std::printf("%-28s RSS %6ld KiB  PSS %6ld KiB  descriptors %ld\n", when,
+                statusField("/proc/self/status", "VmRSS:"),
+                statusField("/proc/self/smaps_rollup", "Pss:"), openDescriptors());
+}
+
+void environment(const test::TempFolder& home) {
+    setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
+    test::application();
+    WebBrowser::prepareEngine();
+}
+
+int longSession() {
+    test::TempFolder folder;
+    environment(folder);
+    folder.write("default.htm", "<p>start</p>");
+    test::TestServer server;
+    for (int i = 0; i < 10; ++i)
+        server.route("/p" + std::to_string(i), test::Response{.body = "<p>page</p>"});
+    Program program(test::application(), folder.path());
+    frmBrowser& first = program.openBrowserWindow();
+    test::waitForLoad(first.wb.engineView(), "file://" + folder.file("default.htm"));
+    auto windows = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            frmBrowser& w = program.openBrowserWindow();
+            test::waitForLoad(w.wb.engineView(), "file://" + folder.file("default.htm"));
+            w.close();
+            test::waitUntil([&] { return program.browserWindows().size() == 1; });
+        }
+    };
+    auto navigations = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string url = server.url("/p" + std::to_string(i % 10));
+            first.wb.Navigate(url + "?" + std::to_string(i));
+            test::waitForLoad(first.wb.engineView(), url + "?" + std::to_string(i));
+        }
+    };
+    windows(5); // warm-up: the engine's caches and first allocations
+    navigations(50);
+    test::pump(std::chrono::seconds(2));
+    report("after warm-up");
+    windows(50);
+    test::pump(std::chrono::seconds(2));
+    report("after 50 windows");
+    navigations(500);
+    test::pump(std::chrono::seconds(2));
+    report("after 500 navigations");
+    return 0;
+}
+
+int pages(const std::string& folderPath, int count, const std::string& mode) {
+    test::TempFolder home;
+    environment(home);
+    test::TestServer server;
+    Program program(test::application(), folderPath);
+    frmBrowser& w = program.openBrowserWindow();
+    test::waitForLoad(w.wb.engineView(), "file://" + folderPath + "/default.htm");
+    if (mode == "log") {
+        test::BoxAnswerer answerer({Gtk::RESPONSE_YES}); // log dates too
+        w.mnuToolLog.activate();
+    } else {
+        w.mnuToolsPicture.activate();
+    }
+    const std::string tag = std::to_string(::getpid());
+    for (int i = 0; i < count; ++i) {
+        const std::string path = "/" + tag + "/" + std::to_string(i);
+        server.route(path,
+                     test::Response{.body = "<p>" + tag + " page " + std::to_string(i) + "</p>"});
+        w.wb.Navigate(server.url(path));
+        const std::string expected =
+            mode == "log" ? server.url(path) : "file://" + folderPath + "/cache.htm";
+        test::waitUntil([&] {
+            return !webkit_web_view_is_loading(w.wb.engineView()) &&
+                   test::currentUri(w.wb.engineView()) == expected &&
+                   w.lblStat.get_text() == "Ready";
+        });
+    }
+    std::printf("%s: %d pages\n", tag.c_str(), count);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::string mode = argc > 1 ? argv[1] : "long";
+    if (mode == "long") return longSession();
+    if (mode == "pages" && argc == 5) return pages(argv[2], std::atoi(argv[3]), argv[4]);
+    std::fprintf(stderr, "usage: session-bench long | pages FOLDER N log|copy\n");
+    return 2;
+}
