@@ -170,6 +170,12 @@ std::string gzipOfZeros(std::size_t size) {
 
 TEST_F(InetTest, HostileServersEndInAFailure) {
     const std::string bomb = gzipOfZeros(100u << 20);
+    const auto sendGigabyte = [](int connection, const std::string& header) {
+        test::sendAll(connection, "HTTP/1.1 200 OK\r\n" + header + "\r\n");
+        const std::string chunk(1 << 20, 'x');
+        for (int i = 0; i < 1024; ++i)
+            test::sendAll(connection, chunk);
+    };
     struct Row {
         const char* name;
         std::function<void(int)> answer;
@@ -184,21 +190,9 @@ TEST_F(InetTest, HostileServersEndInAFailure) {
          },
          56},
         {"announces a 1 GB body",
-         [](int connection) {
-             test::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n");
-             const std::string chunk(1 << 20, 'x');
-             for (int i = 0; i < 1024; ++i)
-                 test::sendAll(connection, chunk);
-         },
-         63},
+         [&](int connection) { sendGigabyte(connection, "Content-Length: 1073741824\r\n"); }, 63},
         {"sends 1 GB without a length",
-         [](int connection) {
-             test::sendAll(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-             const std::string chunk(1 << 20, 'x');
-             for (int i = 0; i < 1024; ++i)
-                 test::sendAll(connection, chunk);
-         },
-         63},
+         [&](int connection) { sendGigabyte(connection, "Connection: close\r\n"); }, 63},
         {"sends gzip that inflates past the limit",
          [&bomb](int connection) {
              test::sendAll(connection,
