@@ -48,6 +48,35 @@ void report(const char* when) {
                 statusField("/proc/self/smaps_rollup", "Pss:"), openDescriptors());
 }
 
+// Whether the view shows a whole copy: a quotation mark, one page's text, a quotation mark.
+bool shownText(WebKitWebView* view) {
+    std::string text;
+    bool done = false;
+    struct Reply {
+        std::string* text;
+        bool* done;
+    } reply{&text, &done};
+    webkit_web_view_evaluate_javascript(
+        view, "document.body.innerText", -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* r = static_cast<Reply*>(data);
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                char* string = jsc_value_to_string(value);
+                *r->text = string;
+                g_free(string);
+                g_object_unref(value);
+            }
+            *r->done = true;
+        },
+        &reply);
+    test::waitUntil([&] { return done; });
+    const auto first = text.find_first_not_of(" \n");
+    const auto last = text.find_last_not_of(" \n");
+    return first != std::string::npos && text[first] == '"' && text[last] == '"' && last > first &&
+           text.find(" page ") != std::string::npos;
+}
+
 void environment(const test::TempFolder& home) {
     setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
     setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
@@ -107,6 +136,7 @@ int pages(const std::string& folderPath, int count, const std::string& mode) {
         w.mnuToolsPicture.activate();
     }
     const std::string tag = std::to_string(::getpid());
+    int whole = 0, broken = 0;
     for (int i = 0; i < count; ++i) {
         const std::string path = "/" + tag + "/" + std::to_string(i);
         server.route(path,
@@ -115,13 +145,14 @@ int pages(const std::string& folderPath, int count, const std::string& mode) {
         const std::string expected =
             mode == "log" ? server.url(path) : "file://" + folderPath + "/cache.htm";
         test::waitUntil([&] {
-            return !webkit_web_view_is_loading(w.wb.engineView()) &&
+            return server.count(path) == 1 && !webkit_web_view_is_loading(w.wb.engineView()) &&
                    test::currentUri(w.wb.engineView()) == expected &&
                    w.lblStat.get_text() == "Ready";
         });
+        if (mode == "copy") (shownText(w.wb.engineView()) ? whole : broken) += 1;
     }
-    std::printf("%s: %d pages\n", tag.c_str(), count);
-    return 0;
+    std::printf("%s: %d pages, %d copies shown whole, %d not\n", tag.c_str(), count, whole, broken);
+    return broken == 0 ? 0 : 1;
 }
 
 } // namespace

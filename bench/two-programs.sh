@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Two running programs sharing one folder, each opening N pages (1000 by default) with its
-# site log on and dates logged, then checks that every entry of log.txt is whole.
+# Two running programs sharing one folder, each opening N pages (1000 by default): first with
+# the site log on and dates logged, checking that every entry of log.txt is whole; then with
+# pictures hidden, checking that every page copy the views show is whole.
 #   bash bench/two-programs.sh [BUILD_DIR] [N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,3 +32,7 @@ for pid, numbers in seen.items():
 if len(seen) != 2 or any(len(n) != int(sys.argv[2]) for n in seen.values()):
     sys.exit("entries missing")
 PY
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "${display[@]}" sh -c "
+  '$build/bench/zendrel_session_bench' pages '$folder' $pages copy & first=\$!
+  '$build/bench/zendrel_session_bench' pages '$folder' $pages copy; second=\$?
+  wait \$first && [ \$second -eq 0 ]" 2>&1 | grep -v a11y
