@@ -13,6 +13,7 @@
 #include <gtkmm/clipboard.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/treemodel.h>
+#include <webkit2/webkit2.h>
 
 namespace zendrel::test {
 

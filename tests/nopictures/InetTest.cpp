@@ -1,5 +1,6 @@
 #include "Inet.h"
 #include "Failure.h"
+#include "Hostile.h"
 #include "TempFolder.h"
 #include "TestServer.h"
 
@@ -10,8 +11,6 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <zlib.h>
 
 namespace zendrel {
 namespace {
@@ -146,79 +145,20 @@ TEST_F(InetTest, StalledServerFailsWithinTheLimit) {
     EXPECT_GE(took, 29s);
 }
 
-// A body of zeros, gzip-compressed: a few hundred kilobytes that inflate to `size`.
-std::string gzipOfZeros(std::size_t size) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-    const std::string zeros(1 << 20, '\0');
-    std::string out;
-    char buffer[1 << 16];
-    for (std::size_t fed = 0; fed < size; fed += zeros.size()) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-        stream.avail_in = static_cast<uInt>(zeros.size());
-        const int flush = fed + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            out.append(buffer, sizeof buffer - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return out;
-}
-
-TEST_F(InetTest, HostileServersEndInAFailure) {
-    const std::string bomb = gzipOfZeros(100u << 20);
-    const auto sendGigabyte = [](int connection, const std::string& header) {
-        test::sendAll(connection, "HTTP/1.1 200 OK\r\n" + header + "\r\n");
-        const std::string chunk(1 << 20, 'x');
-        for (int i = 0; i < 1024; ++i)
-            test::sendAll(connection, chunk);
-    };
-    struct Row {
-        const char* name;
-        std::function<void(int)> answer;
-        int code;
-    } rows[] = {
-        {"closes before any byte", [](int) {}, 52},
-        {"resets the connection mid-body",
-         [](int connection) {
-             test::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial");
-             const linger reset{1, 0};
-             ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-         },
-         56},
-        {"announces a 1 GB body",
-         [&](int connection) { sendGigabyte(connection, "Content-Length: 1073741824\r\n"); }, 63},
-        {"sends 1 GB without a length",
-         [&](int connection) { sendGigabyte(connection, "Connection: close\r\n"); }, 63},
-        {"sends gzip that inflates past the limit",
-         [&bomb](int connection) {
-             test::sendAll(connection,
-                           "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
-                               std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
-         },
-         63},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        server.route("/hostile", test::Response{.raw = row.answer});
+TEST_F(InetTest, HostileServers) {
+    for (const test::HostileCase& hostile : test::hostileCases()) {
+        SCOPED_TRACE(hostile.name);
+        if (hostile.slow)
+            continue; // StalledServerFailsWithinTheLimit and ADripSlowerThanTheLimitFails
+        server.route("/hostile", test::Response{.raw = hostile.answer});
         const Failure failure = failureOf(server.url("/hostile"));
-        EXPECT_EQ(failure.number(), row.code) << failure.description();
+        EXPECT_EQ(failure.number(), hostile.code) << failure.description();
         EXPECT_FALSE(failure.description().empty());
     }
 }
 
 TEST_F(InetTest, ADripSlowerThanTheLimitFails) {
-    server.route("/drip", test::Response{.raw = [](int connection) {
-                     test::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
-                     for (int i = 0; i < 25; ++i) {
-                         test::sendAll(connection, "x");
-                         if (::send(connection, "", 0, MSG_NOSIGNAL) < 0) return;
-                         std::this_thread::sleep_for(2s);
-                     }
-                 }});
+    server.route("/drip", test::Response{.raw = test::hostileCases()[1].answer});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(failureOf(server.url("/drip")).number(), 28);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);

@@ -1,0 +1,109 @@
+#include "Hostile.h"
+
+#include "TestServer.h"
+
+#include <chrono>
+#include <thread>
+
+#include <sys/socket.h>
+#include <zlib.h>
+
+namespace zendrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A body of zeros, gzip-compressed: a few hundred kilobytes that inflate to `size`.
+std::string gzipOfZeros(std::size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (std::size_t fed = 0; fed < size; fed += zeros.size()) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(zeros.size());
+        const int flush = fed + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+void sendGigabyte(int connection, const std::string& header) {
+    sendAll(connection, "HTTP/1.1 200 OK\r\n" + header + "\r\n");
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 1024; ++i)
+        sendAll(connection, chunk);
+}
+
+void body(int connection, const std::string& content) {
+    sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                            std::to_string(content.size()) + "\r\n\r\n" + content);
+}
+
+} // namespace
+
+std::vector<HostileCase> hostileCases() {
+    static const std::string bomb = gzipOfZeros(100u << 20);
+    return {
+        {"stalls after the headers",
+         [](int connection) {
+             sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
+             waitForClose(connection, 45s);
+         },
+         28, true},
+        {"drips slower than the limit",
+         [](int connection) {
+             sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+             // One byte every two seconds, until the reader has gone.
+             for (int i = 0; i < 25 && ::send(connection, "x", 1, MSG_NOSIGNAL) == 1; ++i)
+                 std::this_thread::sleep_for(2s);
+         },
+         28, true},
+        {"closes before any byte", [](int) {}, 52, false},
+        {"resets the connection mid-body",
+         [](int connection) {
+             sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial");
+             const linger reset{1, 0};
+             ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+         },
+         56, false},
+        {"announces a 1 GB body",
+         [](int connection) { sendGigabyte(connection, "Content-Length: 1073741824\r\n"); }, 63,
+         false, true},
+        {"sends 1 GB without a length",
+         [](int connection) { sendGigabyte(connection, "Connection: close\r\n"); }, 63, false,
+         true},
+        {"sends gzip that inflates past the limit",
+         [](int connection) {
+             sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                     std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
+         },
+         63, false, true},
+        {"redirects in a loop",
+         [](int connection) {
+             sendAll(connection,
+                     "HTTP/1.1 302 Found\r\nLocation: /hostile\r\nContent-Length: 0\r\n\r\n");
+         },
+         47, false},
+        {"redirects to a local file",
+         [](int connection) {
+             sendAll(
+                 connection,
+                 "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+         },
+         1, false},
+        {"sends binary with NUL bytes",
+         [](int connection) { body(connection, std::string("\x01\0\x02\0", 4)); }, 0, false},
+        {"sends invalid UTF-8", [](int connection) { body(connection, "\xc3\x28\xff\xfe"); }, 0,
+         false},
+    };
+}
+
+} // namespace zendrel::test
