@@ -56,7 +56,7 @@ class WebBrowser {
     static void onLoadChanged(WebKitWebView*, int event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView*, int event, char* uri, GError* error,
                                  gpointer self);
-    static void onProgress(WebKitWebView*, gpointer spec, gpointer self);
+    static void onProgress(WebKitWebView*, gpointer property, gpointer self);
     static void onMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint modifiers, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, gpointer action, gpointer self);
 
