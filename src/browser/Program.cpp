@@ -19,8 +19,10 @@ frmBrowser& Program::openBrowserWindow() {
     window.Form_Load();
     if (application_) application_->add_window(window);
     window.signal_hide().connect([this, &window] {
-        // The window goes once the signal that closed it has returned.
-        Glib::signal_idle().connect_once([this, &window] { forget(&window); });
+        // The window goes once the signal that closed it has returned. The slot is bound to
+        // the program, so it is dropped should the program end first.
+        Glib::signal_idle().connect_once(
+            sigc::bind(sigc::mem_fun(*this, &Program::forget), &window));
     });
     window.show();
     return window;
@@ -33,9 +35,8 @@ frmSource& Program::sourceWindow() {
     if (application_) application_->add_window(window);
     window.signal_hide().connect([this, &window] {
         // Closing the source window discards it and its text; the next View Source makes a new one.
-        Glib::signal_idle().connect_once([this, &window] {
-            if (source_.get() == &window) source_.reset();
-        });
+        Glib::signal_idle().connect_once(
+            sigc::bind(sigc::mem_fun(*this, &Program::forgetSource), &window));
     });
     return window;
 }
@@ -45,6 +46,10 @@ std::vector<frmBrowser*> Program::browserWindows() const {
     for (const auto& window : windows_)
         open.push_back(window.get());
     return open;
+}
+
+void Program::forgetSource(frmSource* window) {
+    if (source_.get() == window) source_.reset();
 }
 
 void Program::forget(frmBrowser* window) {

@@ -14,7 +14,7 @@ class frmSource;
 
 // The running program: its folder and its open windows. It ends, through the application,
 // when its last window has closed.
-class Program {
+class Program : public sigc::trackable {
   public:
     Program(Glib::RefPtr<Gtk::Application> application, std::string folder);
     ~Program();
@@ -31,6 +31,7 @@ class Program {
 
   private:
     void forget(frmBrowser* window);
+    void forgetSource(frmSource* window);
 
     Glib::RefPtr<Gtk::Application> application_;
     std::string folder_;
