@@ -29,7 +29,8 @@ if [ "$mode" = sanitize ]; then
   export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 fi
 cmake -S . -B "$build" -G Ninja -DZENDREL_WERROR="$werror" -DZENDREL_SANITIZE="$sanitize" ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build"
+# Starting the program needs only the program; the tests are built for the test runs.
+if [ "$mode" = run ]; then cmake --build "$build" --target zendrel; else cmake --build "$build"; fi
 
 # Windows need a display; a machine without one gets a virtual one.
 display=(); [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24")
