@@ -92,13 +92,16 @@ frmBrowser::frmBrowser(Program& program)
     // Connections, per control in tab order, then the menus.
     cmbAd.get_entry()->signal_key_press_event().connect(
         [this](GdkEventKey* key) {
+            if (stepThroughList(key->keyval)) return true;
             const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter;
             return cmbAd_KeyPress(enter ? 13
                                         : static_cast<int>(gdk_keyval_to_unicode(key->keyval)));
         },
         false);
     cmbAd.signal_changed().connect([this] {
-        if (cmbAd.get_active_row_number() >= 0) cmbAd_Click();
+        if (cmbAd.get_active_row_number() < 0) return;
+        listPosition_ = cmbAd.get_active_row_number();
+        cmbAd_Click();
     });
     Label1Box.signal_button_press_event().connect([this](GdkEventButton*) {
         Label1_Click();
@@ -282,6 +285,21 @@ void frmBrowser::cmbAd_Click() {
     }
 }
 
+// The arrow keys in the address box move through its list as a combo box's list does, each
+// entry passed on the way being chosen (and so opened). They go on from the entry chosen
+// last, also after the page's announcement has rewritten the box's text.
+bool frmBrowser::stepThroughList(guint key) {
+    const int entries = static_cast<int>(cmbAd.get_model()->children().size());
+    const bool down = key == GDK_KEY_Down || key == GDK_KEY_KP_Down;
+    const bool up = key == GDK_KEY_Up || key == GDK_KEY_KP_Up;
+    if ((!down && !up) || entries == 0) return false;
+    const int current = std::min(listPosition_, entries - 1);
+    const int next = down ? std::min(current + 1, entries - 1)
+                          : (current < 0 ? entries - 1 : std::max(current - 1, 0));
+    if (next != current) cmbAd.set_active(next);
+    return true;
+}
+
 void frmBrowser::Label1_Click() {
     cmbAd.grab_focus();
 }
@@ -324,11 +342,17 @@ void frmBrowser::mnuFileStop_Click() {
     attempt([&] { wb.Stop(); });
 }
 
-void frmBrowser::mnuQuickMail_Click() { openQuickLaunchSite(state.strMailSite); }
+void frmBrowser::mnuQuickMail_Click() {
+    openQuickLaunchSite(state.strMailSite);
+}
 
-void frmBrowser::mnuQuickGames_Click() { openQuickLaunchSite(state.strGamesSite); }
+void frmBrowser::mnuQuickGames_Click() {
+    openQuickLaunchSite(state.strGamesSite);
+}
 
-void frmBrowser::mnuQuickCollege_Click() { openQuickLaunchSite(state.strCollegeSite); }
+void frmBrowser::mnuQuickCollege_Click() {
+    openQuickLaunchSite(state.strCollegeSite);
+}
 
 // The site exactly as stored: the view makes the bare host name a web address.
 void frmBrowser::openQuickLaunchSite(const std::string& site) {

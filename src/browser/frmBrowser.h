@@ -73,6 +73,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void mnuFileNewWindow_Click();
     void mnuFileExit_Click();
     bool cmbAd_KeyPress(int KeyAscii);
+    bool stepThroughList(guint key);
     void cmbAd_Click();
     void Label1_Click();
     void mnuFileGo_Click();
@@ -115,6 +116,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     std::string startPage_;
     BrowserLayout layout_ = BrowserLayout::design();
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
+    int listPosition_ = -1; // the address list's entry chosen last
     sigc::connection pendingResize_;
 
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};

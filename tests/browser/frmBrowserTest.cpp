@@ -163,6 +163,35 @@ TEST_F(frmBrowserTest, ChoosingAnEntryNavigatesOrShowsTheRefusal) {
     EXPECT_TRUE(focusInAddressBox(w));
 }
 
+TEST_F(frmBrowserTest, ArrowKeysOpenEachEntryPassedOnTheWay) {
+    frmBrowser& w = *first;
+    for (const char* page : {"/one", "/two", "/three"}) {
+        server.route(page, test::Response{.body = page});
+        w.cmbAd.append(server.url(page));
+    }
+    const std::pair<guint, const char*> steps[] = {{GDK_KEY_Down, "/one"},
+                                                   {GDK_KEY_Down, "/two"},
+                                                   {GDK_KEY_Down, "/three"},
+                                                   {GDK_KEY_Up, "/two"}};
+    for (const auto& [key, page] : steps) {
+        SCOPED_TRACE(page);
+        focusAddressBox(w);
+        sendKey(*w.cmbAd.get_entry(), key);
+        ASSERT_TRUE(loaded(w, server.url(page)));
+        EXPECT_TRUE(focusInView(w));
+    }
+    // Past the last entry nothing more is chosen.
+    focusAddressBox(w);
+    w.cmbAd.set_active(2);
+    ASSERT_TRUE(loaded(w, server.url("/three")));
+    const std::size_t requests = server.requests().size();
+    focusAddressBox(w);
+    sendKey(*w.cmbAd.get_entry(), GDK_KEY_Down);
+    test::pump(300ms);
+    EXPECT_EQ(server.requests().size(), requests);
+    EXPECT_EQ(listOf(w.cmbAd).size(), 3u);
+}
+
 TEST_F(frmBrowserTest, GoNavigatesWithoutListOrFocus) {
     frmBrowser& w = *first;
     server.route("/go", test::Response{.body = "go"});
