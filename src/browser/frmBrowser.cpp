@@ -1,5 +1,6 @@
 #include "frmBrowser.h"
 
+#include "Address.h"
 #include "ApiDeclarations.h"
 #include "Caption.h"
 #include "Failure.h"
@@ -399,7 +400,7 @@ void frmBrowser::wb_StatusTextChange(const std::string& Text) {
 // internal pages, the copy itself among them, go to the view untouched.
 void frmBrowser::wb_BeforeNavigate2(const std::string& URL, bool& Cancel) {
     if (state.blnShowPictures) return;
-    if (!isFetchedAddress(URL)) return;
+    if (!isWebAddress(URL)) return;
     try {
         const std::string text = Inet1.OpenURL(URL, 0);
         Cancel = true;

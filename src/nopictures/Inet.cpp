@@ -1,10 +1,9 @@
 #include "Inet.h"
 
+#include "Address.h"
 #include "Failure.h"
 
 #include <string_view>
-
-#include <strings.h>
 
 #include <curl/curl.h>
 
@@ -49,11 +48,9 @@ std::string fetchable(std::string_view address) {
     const auto separator = address.find("://");
     std::string url = separator == std::string_view::npos ? "http://" + std::string(address)
                                                           : std::string(address);
-    const std::string_view scheme = std::string_view(url).substr(0, url.find("://"));
     const std::size_t host = url.find("://") + 3;
-    const bool web = (scheme.size() == 4 && strncasecmp(url.c_str(), "http", 4) == 0) ||
-                     (scheme.size() == 5 && strncasecmp(url.c_str(), "https", 5) == 0);
-    if (web && (host >= url.size() || url[host] == '/' || url[host] == '?' || url[host] == '#'))
+    if (isWebAddress(url) &&
+        (host >= url.size() || url[host] == '/' || url[host] == '?' || url[host] == '#'))
         malformed();
     return url;
 }

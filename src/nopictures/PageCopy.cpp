@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,11 +46,6 @@ void writePageCopy(const std::string& folder, const std::string& bytes) {
         ::unlink(temporary.c_str());
         fail(path, error);
     }
-}
-
-bool isFetchedAddress(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0 ||
-           strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
 } // namespace zendrel

@@ -12,7 +12,4 @@ std::string pageCopyPath(const std::string& folder);
 // another, ever sees half a copy. A failure leaves the earlier copy as it was.
 void writePageCopy(const std::string& folder, const std::string& bytes);
 
-// Whether the picture-free mode fetches this navigation itself: web pages only.
-bool isFetchedAddress(const std::string& url);
-
 } // namespace zendrel

@@ -69,6 +69,11 @@ std::string schemeOf(std::string_view text) {
     return scheme;
 }
 
+bool isWebAddress(std::string_view text) {
+    const std::string scheme = schemeOf(text);
+    return scheme == "http" || scheme == "https";
+}
+
 std::string loadableAddress(std::string_view text) {
     const std::string_view address = trimmed(text);
     if (address.empty()) refuse("The address is empty");

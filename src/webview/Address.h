@@ -15,4 +15,7 @@ std::string loadableAddress(std::string_view text);
 // has none: a colon followed by a port number belongs to a host.
 std::string schemeOf(std::string_view text);
 
+// Whether the address is a web page's: its scheme is http or https.
+bool isWebAddress(std::string_view text);
+
 } // namespace zendrel

@@ -13,9 +13,8 @@ namespace zendrel {
 namespace {
 
 std::string statusForLoad(const std::string& uri) {
-    const std::string scheme = schemeOf(uri);
-    if (scheme == "http" || scheme == "https") return "Opening page " + uri + "...";
-    if (scheme == "file") {
+    if (isWebAddress(uri)) return "Opening page " + uri + "...";
+    if (schemeOf(uri) == "file") {
         std::unique_ptr<char, decltype(&g_free)> path(
             g_filename_from_uri(uri.c_str(), nullptr, nullptr), g_free);
         if (path) return "Loading " + std::string(path.get()) + "...";
@@ -27,10 +26,6 @@ std::string requestUri(WebKitNavigationAction* action) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     return uri ? uri : "";
 }
-
-} // namespace
-
-namespace {
 
 // Working offline blocks every request that would leave the machine; local files still load.
 constexpr const char* offlineRules = R"([
@@ -54,18 +49,16 @@ void compileOfflineRules() {
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(path.c_str());
     GBytes* rules = g_bytes_new_static(offlineRules, std::strlen(offlineRules));
     bool done = false;
-    struct Compiling {
-        bool* done;
-    } compiling{&done};
     webkit_user_content_filter_store_save(
         store, "offline", rules, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
+        [](GObject* source, GAsyncResult* result, gpointer done) {
             offlineFilter = webkit_user_content_filter_store_save_finish(
                 WEBKIT_USER_CONTENT_FILTER_STORE(source), result, nullptr);
-            *static_cast<Compiling*>(data)->done = true;
+            *static_cast<bool*>(done) = true;
         },
-        &compiling);
-    // The rules must be ready before the first window can be switched offline.
+        &done);
+    // The rules must be ready before the first window can be switched offline; compiling two
+    // rules takes about a millisecond beside the engine's own start.
     const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
     while (!done && g_get_monotonic_time() < deadline)
         g_main_context_iteration(nullptr, TRUE);
@@ -228,8 +221,7 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
 // Offline, a web page is replaced by our own notice; history may still show cached pages.
 bool WebBrowser::showsOfflinePage(gpointer actionPointer, const std::string& uri) {
     auto* action = static_cast<WebKitNavigationAction*>(actionPointer);
-    const std::string scheme = schemeOf(uri);
-    return offline_ && (scheme == "http" || scheme == "https") &&
+    return offline_ && isWebAddress(uri) &&
            webkit_navigation_action_get_navigation_type(action) !=
                WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
 }
