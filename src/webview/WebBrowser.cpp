@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
@@ -95,9 +96,11 @@ WebBrowser::WebBrowser() {
     connect("notify::estimated-load-progress", G_CALLBACK(onProgress));
     connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
     connect("create", G_CALLBACK(onCreate));
+    connect("web-process-terminated", G_CALLBACK(onProcessEnded));
 }
 
 WebBrowser::~WebBrowser() {
+    answerDue_.disconnect();
     // A view destroyed with its window has dropped its handlers already.
     for (gulong id : handlers_)
         if (g_signal_handler_is_connected(view_, id)) g_signal_handler_disconnect(view_, id);
@@ -117,27 +120,74 @@ void WebBrowser::Navigate(const std::string& text) {
 
 void WebBrowser::loadOwn(const std::string& uri) {
     ownRequests_.push_back(normalised(uri));
-    webkit_web_view_load_uri(view_, uri.c_str());
+    ask([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
 void WebBrowser::GoBack() {
-    if (!webkit_web_view_can_go_back(view_))
-        throw Failure(failures::NoPage, "There is no page to go back to");
-    webkit_web_view_go_back(view_);
+    goTo(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_)),
+         "There is no page to go back to");
 }
 
 void WebBrowser::GoForward() {
-    if (!webkit_web_view_can_go_forward(view_))
-        throw Failure(failures::NoPage, "There is no page to go forward to");
-    webkit_web_view_go_forward(view_);
+    goTo(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_)),
+         "There is no page to go forward to");
+}
+
+// History is walked to a given entry, so that making the request again goes to the same page.
+void WebBrowser::goTo(WebKitBackForwardListItem* entry, const char* missing) {
+    if (!entry) throw Failure(failures::NoPage, missing);
+    std::shared_ptr<WebKitBackForwardListItem> held(
+        WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)), g_object_unref);
+    ask([this, held] { webkit_web_view_go_to_back_forward_list_item(view_, held.get()); });
 }
 
 void WebBrowser::Refresh() {
-    webkit_web_view_reload(view_);
+    ask([this] { webkit_web_view_reload(view_); });
 }
 
 void WebBrowser::Stop() {
     webkit_web_view_stop_loading(view_);
+    if (loading_) awaitAnswer(nullptr);
+}
+
+void WebBrowser::ask(std::function<void()> request) {
+    request();
+    awaitAnswer(std::move(request));
+}
+
+// A page can keep its process too busy to hear Stop or the next address (a gigabyte of text
+// being laid out). A request of ours left unanswered for five seconds of the main loop ends
+// that process, as the user would, and is made again on a fresh one. Counting seconds as
+// ticks keeps a main loop held up by our own work (a fetch) from counting against the page.
+void WebBrowser::awaitAnswer(std::function<void()> again) {
+    unanswered_ = std::move(again);
+    if (answerDue_.connected()) return;
+    secondsWaited_ = 0;
+    answerDue_ = Glib::signal_timeout().connect(
+        [this] {
+            if (++secondsWaited_ < answerSeconds) return true;
+            endUnansweringPage();
+            return false;
+        },
+        1000);
+}
+
+void WebBrowser::answered() {
+    answerDue_.disconnect();
+    unanswered_ = nullptr;
+}
+
+void WebBrowser::endUnansweringPage() {
+    const std::function<void()> again = std::move(unanswered_);
+    answered();
+    webkit_web_view_terminate_web_process(view_);
+    if (again) again();
+}
+
+void WebBrowser::onProcessEnded(WebKitWebView*, int, gpointer self) {
+    auto* wb = static_cast<WebBrowser*>(self);
+    // The page's load ends with its process, whatever ended it.
+    if (wb->loading_) wb->loadEnded();
 }
 
 void WebBrowser::setLoadImages(bool load) {
@@ -171,6 +221,7 @@ gboolean WebBrowser::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
                                     gpointer self) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* wb = static_cast<WebBrowser*>(self);
+    wb->answered();
     g_object_ref(decision);
     if (wb->insideBeforeNavigate_ > 0) {
         // A modal loop inside the window's handler: decide this one after the handler returns.
@@ -303,6 +354,7 @@ gboolean WebBrowser::onLoadFailed(WebKitWebView*, int, char*, GError* error, gpo
 }
 
 void WebBrowser::loadEnded() {
+    answered();
     loading_ = false;
     provisional_ = false;
     fullProgressHeld_ = false;

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include <gtkmm/widget.h>
+#include <sigc++/connection.h>
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitHitTestResult WebKitHitTestResult;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 typedef struct _GError GError;
 
 namespace zendrel {
@@ -59,12 +61,18 @@ class WebBrowser {
     static void onProgress(WebKitWebView*, gpointer property, gpointer self);
     static void onMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint modifiers, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, gpointer action, gpointer self);
+    static void onProcessEnded(WebKitWebView*, int reason, gpointer self);
 
     void decide(WebKitPolicyDecision* decision);
     bool isMainFrameNavigation(gpointer action, const std::string& uri);
     bool showsOfflinePage(gpointer action, const std::string& uri);
     void loadOwn(const std::string& uri);
+    void goTo(WebKitBackForwardListItem* entry, const char* missing);
     void loadEnded();
+    void ask(std::function<void()> request);
+    void awaitAnswer(std::function<void()> again);
+    void answered();
+    void endUnansweringPage();
     void raiseStatus(const std::string& text);
     static std::string normalised(const std::string& uri);
 
@@ -83,6 +91,12 @@ class WebBrowser {
     bool quiet_ = false;       // the engine's own error page after a failure is loading
     bool fullProgressHeld_ = false;
     bool offline_ = false;
+    // The request of ours the page's process has not answered yet, kept to be made again should
+    // that process have to be ended first; empty for Stop, which ending the process fulfils.
+    std::function<void()> unanswered_;
+    sigc::connection answerDue_;
+    int secondsWaited_ = 0;
+    static constexpr int answerSeconds = 5;
 };
 
 } // namespace zendrel

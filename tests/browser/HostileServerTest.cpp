@@ -58,11 +58,9 @@ class HostileServerTest : public test::BrowserFixture {
     }
 };
 
-// The large bodies are left to the transfer component's own tests: after the box the view,
-// not cancelled, would go on to download the gigabyte itself.
 TEST_F(HostileServerTest, PictureFreeBrowsingEndsInTheBox) {
     for (const test::HostileCase& hostile : test::hostileCases())
-        if (!hostile.slow && !hostile.large) browseWithoutPictures(hostile);
+        if (!hostile.slow) browseWithoutPictures(hostile);
 }
 
 TEST_F(HostileServerTest, ViewSourceKeepsTheEarlierText) {

@@ -1,8 +1,10 @@
 #include "WebBrowser.h"
 #include "Failure.h"
 #include "Gui.h"
+#include "Hostile.h"
 #include "TestServer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -214,6 +216,62 @@ TEST_F(WebBrowserTest, StopReportsNoFullBar) {
     for (auto p : progress)
         EXPECT_LT(p, 3000);
     EXPECT_EQ(statuses.back(), "Done");
+}
+
+// A gigabyte of text keeps the page's process too busy to hear the view; what the window asks
+// next still happens, within seconds.
+TEST_F(WebBrowserTest, APageTooBusyToAnswerGivesWay) {
+    const auto hostile = test::hostileCases();
+    const auto gigabyte = std::find_if(hostile.begin(), hostile.end(), [](const auto& c) {
+        return std::string(c.name) == "sends 1 GB without a length";
+    });
+    ASSERT_NE(gigabyte, hostile.end());
+    server.route("/huge", test::Response{.raw = gigabyte->answer});
+    bool committed = false;
+    g_signal_connect(wb.engineView(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                         if (event == WEBKIT_LOAD_COMMITTED) *static_cast<bool*>(flag) = true;
+                     }),
+                     &committed);
+    struct Row {
+        const char* name;
+        std::function<void()> ask;
+        std::string shows;   // the address loaded after the request, empty when none
+        std::string forward; // the history entry ahead of it then, empty when none
+    };
+    const Row rows[] = {
+        {"Stop", [&] { wb.Stop(); }, ""},
+        {"a new address", [&] { wb.Navigate(server.url("/next")); }, server.url("/next")},
+        {"Back", [&] { wb.GoBack(); }, server.url("/first"), server.url("/huge")},
+        {"Stop, then a new address",
+         [&] {
+             wb.Stop();
+             wb.Navigate(server.url("/next"));
+         },
+         server.url("/next")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        wb.Navigate(server.url("/first"));
+        ASSERT_TRUE(loaded(server.url("/first")));
+        committed = false;
+        wb.Navigate(server.url("/huge"));
+        ASSERT_TRUE(waitUntil([&] { return committed; }));
+        test::pump(2s);
+        row.ask();
+        if (row.shows.empty()) {
+            ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(wb.engineView()); }));
+            EXPECT_EQ(statuses.back(), "Done");
+        } else {
+            ASSERT_TRUE(loaded(row.shows));
+        }
+        WebKitBackForwardListItem* ahead = webkit_back_forward_list_get_forward_item(
+            webkit_web_view_get_back_forward_list(wb.engineView()));
+        EXPECT_EQ(ahead ? webkit_back_forward_list_item_get_uri(ahead) : "", row.forward);
+    }
+    // The view goes on working after all that.
+    wb.Navigate(server.url("/last"));
+    EXPECT_TRUE(loaded(server.url("/last")));
 }
 
 TEST_F(WebBrowserTest, UndeclaredCharsetIsUtf8) {
