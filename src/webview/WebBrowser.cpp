@@ -100,7 +100,7 @@ WebBrowser::WebBrowser() {
 }
 
 WebBrowser::~WebBrowser() {
-    answerDue_.disconnect();
+    answered();
     // A view destroyed with its window has dropped its handlers already.
     for (gulong id : handlers_)
         if (g_signal_handler_is_connected(view_, id)) g_signal_handler_disconnect(view_, id);
@@ -156,25 +156,51 @@ void WebBrowser::ask(std::function<void()> request) {
 }
 
 // A page can keep its process too busy to hear Stop or the next address (a gigabyte of text
-// being laid out). A request of ours left unanswered for five seconds of the main loop ends
-// that process, as the user would, and is made again on a fresh one. Counting seconds as
-// ticks keeps a main loop held up by our own work (a fetch) from counting against the page.
+// being laid out). While a request of ours waits, the view checks in with that process once a
+// second; a check-in left unanswered for five seconds of the main loop ends the process, as the
+// user would, and the request is made again on a fresh one. A slow server alone never does:
+// the process answers check-ins while it waits for the network. Counting seconds as ticks
+// keeps a main loop held up by our own work (a fetch) from counting against the page.
 void WebBrowser::awaitAnswer(std::function<void()> again) {
+    awaitingDecision_ = static_cast<bool>(again);
     unanswered_ = std::move(again);
     if (answerDue_.connected()) return;
-    secondsWaited_ = 0;
-    answerDue_ = Glib::signal_timeout().connect(
-        [this] {
-            if (++secondsWaited_ < answerSeconds) return true;
-            endUnansweringPage();
-            return false;
-        },
-        1000);
+    answerDue_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebBrowser::checkIn), 1000);
+}
+
+bool WebBrowser::checkIn() {
+    // Decided and no longer loading: a jump within the page, or a navigation we cancelled.
+    if (!awaitingDecision_ && !webkit_web_view_is_loading(view_)) {
+        answered();
+        return false;
+    }
+    if (!checkIns_) {
+        checkIns_.reset(g_cancellable_new());
+        secondsUnheard_ = 0;
+        webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY,
+                                                    checkIns_.get(), onCheckedIn, this);
+        return true;
+    }
+    if (++secondsUnheard_ < answerSeconds) return true;
+    endUnansweringPage();
+    return false;
+}
+
+void WebBrowser::onCheckedIn(GObject* view, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    const bool dropped = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    // A dropped check-in may outlive its view; the next one goes out on the next tick.
+    if (!dropped) static_cast<WebBrowser*>(self)->checkIns_.reset();
 }
 
 void WebBrowser::answered() {
     answerDue_.disconnect();
     unanswered_ = nullptr;
+    awaitingDecision_ = false;
+    if (checkIns_) g_cancellable_cancel(checkIns_.get());
+    checkIns_.reset();
 }
 
 void WebBrowser::endUnansweringPage() {
@@ -221,7 +247,7 @@ gboolean WebBrowser::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
                                     gpointer self) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* wb = static_cast<WebBrowser*>(self);
-    wb->answered();
+    wb->awaitingDecision_ = false;
     g_object_ref(decision);
     if (wb->insideBeforeNavigate_ > 0) {
         // A modal loop inside the window's handler: decide this one after the handler returns.
@@ -326,6 +352,7 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
     }
     case WEBKIT_LOAD_COMMITTED:
         wb->provisional_ = false;
+        wb->answered();
         break;
     case WEBKIT_LOAD_FINISHED:
         if (!wb->loading_) break;

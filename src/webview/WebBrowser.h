@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitHitTestResult WebKitHitTestResult;
 typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 typedef struct _GError GError;
+typedef struct _GCancellable GCancellable;
+typedef struct _GAsyncResult GAsyncResult;
 
 namespace zendrel {
 
@@ -62,6 +65,7 @@ class WebBrowser {
     static void onMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint modifiers, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, gpointer action, gpointer self);
     static void onProcessEnded(WebKitWebView*, int reason, gpointer self);
+    static void onCheckedIn(GObject* view, GAsyncResult* result, gpointer self);
 
     void decide(WebKitPolicyDecision* decision);
     bool isMainFrameNavigation(gpointer action, const std::string& uri);
@@ -71,6 +75,7 @@ class WebBrowser {
     void loadEnded();
     void ask(std::function<void()> request);
     void awaitAnswer(std::function<void()> again);
+    bool checkIn();
     void answered();
     void endUnansweringPage();
     void raiseStatus(const std::string& text);
@@ -94,8 +99,10 @@ class WebBrowser {
     // The request of ours the page's process has not answered yet, kept to be made again should
     // that process have to be ended first; empty for Stop, which ending the process fulfils.
     std::function<void()> unanswered_;
-    sigc::connection answerDue_;
-    int secondsWaited_ = 0;
+    bool awaitingDecision_ = false; // no navigation decision has come since the request
+    sigc::connection answerDue_;    // ticks once a second while the request waits
+    std::unique_ptr<GCancellable, decltype(&g_object_unref)> checkIns_{nullptr, g_object_unref};
+    int secondsUnheard_ = 0; // ticks since the check-in out now was sent
     static constexpr int answerSeconds = 5;
 };
 

@@ -274,6 +274,20 @@ TEST_F(WebBrowserTest, APageTooBusyToAnswerGivesWay) {
     EXPECT_TRUE(loaded(server.url("/last")));
 }
 
+// The page's process answers while it waits for the network: a slow server is waited for.
+TEST_F(WebBrowserTest, ASlowServerIsWaitedFor) {
+    server.route("/slow", test::Response{.body = "slow", .delay = 8000ms});
+    int ended = 0;
+    g_signal_connect(
+        wb.engineView(), "web-process-terminated",
+        G_CALLBACK(+[](WebKitWebView*, int, gpointer count) { ++*static_cast<int*>(count); }),
+        &ended);
+    wb.Navigate(server.url("/slow"));
+    ASSERT_TRUE(loaded(server.url("/slow")));
+    EXPECT_EQ(server.count("/slow"), 1u);
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(WebBrowserTest, UndeclaredCharsetIsUtf8) {
     server.route("/u", test::Response{.contentType = "text/html", .body = "<title>Zürich</title>"});
     wb.Navigate(server.url("/u"));
