@@ -418,7 +418,7 @@ void frmBrowser::mnuViewSource_Click() {
     try {
         state.strSource = fetchSource(addressText());
     } catch (const Failure& failure) {
-        malformed = failure.description() == "URL is malformed";
+        malformed = failure.number() == Inet::malformedAddress;
     }
     if (malformed) attempt([&] { state.strSource = fetchSource("file://" + addressText()); });
     attempt([&] { program_.sourceWindow().SendData(state.strSource); });
@@ -464,7 +464,7 @@ void frmBrowser::mnuToolLog_Click() {
 void frmBrowser::mnuToolsViewLog_Click() {
     try {
         // The desktop's answer is not looked at: a log not written yet simply does not open.
-        ShellExecuteA(gobj(), "open", program_.folder() + "/log.txt", "", "/", SW_SHOWNORMAL);
+        ShellExecuteA(gobj(), "open", logPath(program_.folder()), "", "/", SW_SHOWNORMAL);
     } catch (const Failure&) {
         msgBox(*this, "Couldn't load log file. Please do it manually by checking log.txt",
                "Can't open log.txt", Buttons::Ok, Icon::Error);

@@ -5,10 +5,6 @@
 namespace zendrel {
 namespace {
 
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
 // Byte offset of character position `chars` (from 0), or text.size() when the text ends first.
 std::size_t offsetOf(std::string_view text, std::size_t chars) {
     std::size_t i = 0;
@@ -22,6 +18,13 @@ std::size_t offsetOf(std::string_view text, std::size_t chars) {
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
 
 std::size_t charLength(std::string_view text) {
     std::size_t n = 0;

@@ -6,6 +6,14 @@
 
 namespace zendrel {
 
+// A byte that continues a UTF-8 character begun by an earlier byte.
+constexpr bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The text without the blanks (spaces, tabs, line and page breaks) at either end.
+std::string_view trimmed(std::string_view text);
+
 // Character positions of UTF-8 texts, counted in code points as the user sees characters.
 std::size_t charLength(std::string_view text);
 

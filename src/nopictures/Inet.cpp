@@ -2,6 +2,7 @@
 
 #include "Address.h"
 #include "Failure.h"
+#include "Text.h"
 
 #include <string_view>
 
@@ -30,15 +31,10 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     return bytes;
 }
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
+static_assert(Inet::malformedAddress == CURLE_URL_MALFORMAT);
 
 [[noreturn]] void malformed() {
-    throw Failure(CURLE_URL_MALFORMAT, "URL is malformed");
+    throw Failure(Inet::malformedAddress, "URL is malformed");
 }
 
 // The address as curl is to fetch it. A text without a scheme is a web address; a web

@@ -1,5 +1,7 @@
 #include "SourceText.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,10 +15,7 @@ namespace {
 
 constexpr std::size_t tabWidth = 8;
 constexpr double margin = 2;
-
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+constexpr const char* fontName = "Monospace 10"; // fixed width, so columns line up
 
 // One character of the text as it is shown: its code point and the columns it takes.
 struct Glyph {
@@ -134,8 +133,7 @@ void SourceText::indexLines() {
 
 void SourceText::measure() {
     auto layout = area_.create_pango_layout("MMMMMMMMMM");
-    Pango::FontDescription font("Monospace 10");
-    layout->set_font_description(font);
+    layout->set_font_description(Pango::FontDescription(fontName));
     int width = 0, height = 0;
     layout->get_pixel_size(width, height);
     charWidth_ = width / 10.0;
@@ -213,7 +211,7 @@ bool SourceText::onDraw(const Cairo::RefPtr<Cairo::Context>& cr) {
     Gdk::RGBA selected;
     if (!style->lookup_color("theme_selected_bg_color", selected)) selected.set_rgba(0.2, 0.4, 0.8);
     auto layout = area_.create_pango_layout("");
-    layout->set_font_description(Pango::FontDescription("Monospace 10"));
+    layout->set_font_description(Pango::FontDescription(fontName));
     const Gdk::RGBA ink = style->get_color(style->get_state());
 
     for (std::size_t index = first; index <= last && index < lines_.size(); ++index) {

@@ -1,8 +1,9 @@
 #include "TextDecode.h"
 
+#include "GOwned.h"
+
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include <glib.h>
 
@@ -71,10 +72,8 @@ std::string decodeForDisplay(std::string_view bytes, std::string_view contentTyp
     if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
         gsize written = 0;
         GError* error = nullptr;
-        std::unique_ptr<char, decltype(&g_free)> converted(
-            g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", charset.c_str(),
-                      nullptr, &written, &error),
-            g_free);
+        GText converted(g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
+                                  charset.c_str(), nullptr, &written, &error));
         if (converted) return withVisibleNuls(std::string(converted.get(), written));
         g_error_free(error);
     }

@@ -1,8 +1,7 @@
 #include "ApiDeclarations.h"
 
 #include "Failure.h"
-
-#include <memory>
+#include "GOwned.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -13,11 +12,6 @@ namespace {
 constexpr long openedOk = 42;
 constexpr long fileNotFound = 2;
 constexpr long noAssociation = 31;
-
-template <typename T> struct Unref {
-    void operator()(T* object) const { g_object_unref(object); }
-};
-template <typename T> using GPtr = std::unique_ptr<T, Unref<T>>;
 
 } // namespace
 
@@ -30,9 +24,9 @@ long ShellExecuteA(GtkWindow* hwnd, const std::string& lpOperation, const std::s
     if (lpOperation != "open") return 0;
     if (!g_file_test(lpFile.c_str(), G_FILE_TEST_EXISTS)) return fileNotFound;
 
-    GPtr<GFile> file(g_file_new_for_path(lpFile.c_str()));
-    std::unique_ptr<char, decltype(&g_free)> uri(g_file_get_uri(file.get()), g_free);
-    GPtr<GdkAppLaunchContext> context(gdk_display_get_app_launch_context(display));
+    GOwned<GFile> file(g_file_new_for_path(lpFile.c_str()));
+    GText uri(g_file_get_uri(file.get()));
+    GOwned<GdkAppLaunchContext> context(gdk_display_get_app_launch_context(display));
     GError* error = nullptr;
     const bool launched =
         g_app_info_launch_default_for_uri(uri.get(), G_APP_LAUNCH_CONTEXT(context.get()), &error);

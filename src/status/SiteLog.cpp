@@ -1,10 +1,10 @@
 #include "SiteLog.h"
 
+#include "GOwned.h"
 #include "Text.h"
 
 #include <cerrno>
 #include <ctime>
-#include <memory>
 
 #include <fcntl.h>
 #include <glib.h>
@@ -12,10 +12,14 @@
 
 namespace zendrel {
 
+std::string logPath(const std::string& folder) {
+    return folder + "/log.txt";
+}
+
 void appendLogEntry(const std::string& folder, const std::string& date,
                     const std::string& address) {
     const std::string entry = quotedRecord(date) + quotedRecord(address);
-    const std::string path = folder + "/log.txt";
+    const std::string path = logPath(folder);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
     ssize_t written;
@@ -31,8 +35,7 @@ std::string localDateText() {
     localtime_r(&now, &local);
     char text[256];
     const std::size_t length = std::strftime(text, sizeof text, "%x %X", &local);
-    std::unique_ptr<char, decltype(&g_free)> utf8(
-        g_locale_to_utf8(text, static_cast<gssize>(length), nullptr, nullptr, nullptr), g_free);
+    GText utf8(g_locale_to_utf8(text, static_cast<gssize>(length), nullptr, nullptr, nullptr));
     return utf8 ? std::string(utf8.get()) : std::string(text, length);
 }
 

@@ -1,6 +1,7 @@
 #include "Address.h"
 
 #include "Failure.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <array>
@@ -16,12 +17,6 @@ bool isAlpha(char c) {
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // Percent-encodes a local path for a file:// address, keeping the characters that may stand

@@ -16,8 +16,7 @@ namespace {
 std::string statusForLoad(const std::string& uri) {
     if (isWebAddress(uri)) return "Opening page " + uri + "...";
     if (schemeOf(uri) == "file") {
-        std::unique_ptr<char, decltype(&g_free)> path(
-            g_filename_from_uri(uri.c_str(), nullptr, nullptr), g_free);
+        GText path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
         if (path) return "Loading " + std::string(path.get()) + "...";
     }
     return "Loading " + uri + "...";
@@ -37,7 +36,7 @@ constexpr const char* offlineRules = R"([
 WebKitUserContentFilter* offlineFilter = nullptr; // compiled once, shared by every view
 
 std::string offlinePage(const std::string& uri) {
-    std::unique_ptr<char, decltype(&g_free)> address(g_markup_escape_text(uri.c_str(), -1), g_free);
+    GText address(g_markup_escape_text(uri.c_str(), -1));
     return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Working offline</title></head>"
            "<body style='font-family: sans-serif; margin: 2em'>"
            "<h1 style='font-size: 1.3em'>This page is not available while working offline</h1>"
@@ -47,11 +46,11 @@ std::string offlinePage(const std::string& uri) {
 
 void compileOfflineRules() {
     const std::string path = std::string(g_get_user_cache_dir()) + "/zendrel/content-filters";
-    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(path.c_str());
+    GOwned<WebKitUserContentFilterStore> store(webkit_user_content_filter_store_new(path.c_str()));
     GBytes* rules = g_bytes_new_static(offlineRules, std::strlen(offlineRules));
     bool done = false;
     webkit_user_content_filter_store_save(
-        store, "offline", rules, nullptr,
+        store.get(), "offline", rules, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer done) {
             offlineFilter = webkit_user_content_filter_store_save_finish(
                 WEBKIT_USER_CONTENT_FILTER_STORE(source), result, nullptr);
@@ -64,7 +63,6 @@ void compileOfflineRules() {
     while (!done && g_get_monotonic_time() < deadline)
         g_main_context_iteration(nullptr, TRUE);
     g_bytes_unref(rules);
-    g_object_unref(store);
 }
 
 } // namespace
@@ -137,7 +135,7 @@ void WebBrowser::GoForward() {
 void WebBrowser::goTo(WebKitBackForwardListItem* entry, const char* missing) {
     if (!entry) throw Failure(failures::NoPage, missing);
     std::shared_ptr<WebKitBackForwardListItem> held(
-        WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)), g_object_unref);
+        WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)), GUnref());
     ask([this, held] { webkit_web_view_go_to_back_forward_list_item(view_, held.get()); });
 }
 
@@ -236,9 +234,7 @@ std::string WebBrowser::normalised(const std::string& uri) {
         GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
         nullptr);
     if (!parsed) return uri;
-    char* text = g_uri_to_string(parsed);
-    std::string result = text;
-    g_free(text);
+    const std::string result = GText(g_uri_to_string(parsed)).get();
     g_uri_unref(parsed);
     return result;
 }

@@ -2,6 +2,8 @@
 // engine signal in its constructor and raises the window's three events in Zendrel's terms.
 #pragma once
 
+#include "GOwned.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -101,7 +103,7 @@ class WebBrowser {
     std::function<void()> unanswered_;
     bool awaitingDecision_ = false; // no navigation decision has come since the request
     sigc::connection answerDue_;    // ticks once a second while the request waits
-    std::unique_ptr<GCancellable, decltype(&g_object_unref)> checkIns_{nullptr, g_object_unref};
+    GOwned<GCancellable> checkIns_;
     int secondsUnheard_ = 0; // ticks since the check-in out now was sent
     static constexpr int answerSeconds = 5;
 };
