@@ -161,6 +161,7 @@ void WebBrowser::ask(std::function<void()> request) {
 // keeps a main loop held up by our own work (a fetch) from counting against the page.
 void WebBrowser::awaitAnswer(std::function<void()> again) {
     awaitingDecision_ = static_cast<bool>(again);
+    requestLoading_ = false;
     unanswered_ = std::move(again);
     if (answerDue_.connected()) return;
     answerDue_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebBrowser::checkIn), 1000);
@@ -197,6 +198,7 @@ void WebBrowser::answered() {
     answerDue_.disconnect();
     unanswered_ = nullptr;
     awaitingDecision_ = false;
+    requestLoading_ = false;
     if (checkIns_) g_cancellable_cancel(checkIns_.get());
     checkIns_.reset();
 }
@@ -210,8 +212,9 @@ void WebBrowser::endUnansweringPage() {
 
 void WebBrowser::onProcessEnded(WebKitWebView*, int, gpointer self) {
     auto* wb = static_cast<WebBrowser*>(self);
-    // The page's load ends with its process, whatever ended it.
+    // The page's load ends with its process, whatever ended it, and nothing more will answer.
     if (wb->loading_) wb->loadEnded();
+    wb->answered();
 }
 
 void WebBrowser::setLoadImages(bool load) {
@@ -334,6 +337,8 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
     case WEBKIT_LOAD_STARTED: {
         wb->loading_ = true;
         wb->provisional_ = true;
+        // Once our request is decided, the load that starts next is the one it asked for.
+        if (!wb->awaitingDecision_) wb->requestLoading_ = true;
         wb->fullProgressHeld_ = false;
         const char* current = webkit_web_view_get_uri(view);
         wb->raiseStatus(statusForLoad(!wb->acceptedUri_.empty() ? wb->acceptedUri_
@@ -377,7 +382,9 @@ gboolean WebBrowser::onLoadFailed(WebKitWebView*, int, char*, GError* error, gpo
 }
 
 void WebBrowser::loadEnded() {
-    answered();
+    // The page stopped on the way to a new request has not answered that request: its process
+    // may still be too busy to carry it out.
+    if (!unanswered_ || requestLoading_) answered();
     loading_ = false;
     provisional_ = false;
     fullProgressHeld_ = false;

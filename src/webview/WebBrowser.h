@@ -102,6 +102,7 @@ class WebBrowser {
     // that process have to be ended first; empty for Stop, which ending the process fulfils.
     std::function<void()> unanswered_;
     bool awaitingDecision_ = false; // no navigation decision has come since the request
+    bool requestLoading_ = false;   // the load the request decided on has started
     sigc::connection answerDue_;    // ticks once a second while the request waits
     GOwned<GCancellable> checkIns_;
     int secondsUnheard_ = 0; // ticks since the check-in out now was sent

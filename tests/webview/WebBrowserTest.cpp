@@ -33,6 +33,11 @@ class WebBrowserTest : public ::testing::Test {
             progress.push_back(p);
             EXPECT_EQ(max, 3000);
         };
+        g_signal_connect(wb.engineView(), "load-changed",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                             if (event == WEBKIT_LOAD_COMMITTED) *static_cast<bool*>(flag) = true;
+                         }),
+                         &committed);
     }
 
     bool loaded(const std::string& uri) { return test::waitForLoad(wb.engineView(), uri); }
@@ -44,6 +49,7 @@ class WebBrowserTest : public ::testing::Test {
     std::vector<std::string> announced, statuses;
     std::vector<std::int32_t> progress;
     std::function<void(const std::string&, bool&)> onBeforeNavigate;
+    bool committed = false; // the view has committed a page since this was last cleared
 };
 
 TEST_F(WebBrowserTest, RefusedAddressesFailAtOnce) {
@@ -227,12 +233,6 @@ TEST_F(WebBrowserTest, APageTooBusyToAnswerGivesWay) {
     });
     ASSERT_NE(gigabyte, hostile.end());
     server.route("/huge", test::Response{.raw = gigabyte->answer});
-    bool committed = false;
-    g_signal_connect(wb.engineView(), "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
-                         if (event == WEBKIT_LOAD_COMMITTED) *static_cast<bool*>(flag) = true;
-                     }),
-                     &committed);
     struct Row {
         const char* name;
         std::function<void()> ask;
@@ -272,6 +272,31 @@ TEST_F(WebBrowserTest, APageTooBusyToAnswerGivesWay) {
     // The view goes on working after all that.
     wb.Navigate(server.url("/last"));
     EXPECT_TRUE(loaded(server.url("/last")));
+}
+
+// A page still loading that hangs half a second after its script runs, when the view has
+// already heard the new address and stopped the page on the way to it: the new address still
+// opens.
+TEST_F(WebBrowserTest, APageThatHangsWhileItIsLeftGivesWay) {
+    const std::string padding(64 << 10, ' '); // enough for the engine to show the page
+    server.route("/clinging", test::Response{.raw = [&](int connection) {
+                     test::sendAll(connection,
+                                   "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                   "Connection: close\r\n\r\n<!DOCTYPE html><p>" +
+                                       padding +
+                                       "<script>document.title = 'armed';"
+                                       "setTimeout(() => { for (;;) {} }, 500);</script>" +
+                                       padding);
+                     test::waitForClose(connection, 60s);
+                 }});
+    server.route("/next", test::Response{.body = "next", .delay = 2000ms});
+    wb.Navigate(server.url("/clinging"));
+    ASSERT_TRUE(waitUntil([&] {
+        const char* title = webkit_web_view_get_title(wb.engineView());
+        return title && std::string(title) == "armed";
+    }));
+    wb.Navigate(server.url("/next"));
+    EXPECT_TRUE(loaded(server.url("/next")));
 }
 
 // The page's process answers while it waits for the network: a slow server is waited for.
