@@ -88,8 +88,10 @@ std::vector<HostileCase> hostileCases() {
          63, false, true},
         {"redirects in a loop",
          [](int connection) {
-             sendAll(connection,
-                     "HTTP/1.1 302 Found\r\nLocation: /hostile\r\nContent-Length: 0\r\n\r\n");
+             // Said to close, as it does: a client that sent its next request on this
+             // connection would see it reset, not the loop.
+             sendAll(connection, "HTTP/1.1 302 Found\r\nLocation: /hostile\r\nContent-Length: "
+                                 "0\r\nConnection: close\r\n\r\n");
          },
          47, false},
         {"redirects to a local file",
