@@ -32,8 +32,9 @@ cmake -S . -B "$build" -G Ninja -DZENDREL_WERROR="$werror" -DZENDREL_SANITIZE="$
 # Starting the program needs only the program; the tests are built for the test runs.
 if [ "$mode" = run ]; then cmake --build "$build" --target zendrel; else cmake --build "$build"; fi
 
-# Windows need a display; a machine without one gets a virtual one.
-display=(); [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# Windows need a display; a machine without one gets a virtual one, kept from resetting
+# when its last client leaves, so that a test starting just then can still connect.
+display=(); [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 case "$mode" in
   run) exec "${display[@]}" "$build/zendrel" ;;
   test|sanitize) cd "$build" && exec "${display[@]}" ctest --output-on-failure -j "$(nproc)" ;;

@@ -11,7 +11,7 @@ cmake --build "$build" --target zendrel_session_bench
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 echo '<p>start</p>' > "$folder/default.htm"
-display=(); [ -n "${DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+display=(); [ -n "${DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "${display[@]}" sh -c "
   '$build/bench/zendrel_session_bench' pages '$folder' $pages log &
   '$build/bench/zendrel_session_bench' pages '$folder' $pages log
