@@ -39,12 +39,9 @@ double medianMs(int runs, const std::function<void()>& run) {
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     test::TempFolder folder;
-    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", folder.file("data").c_str(), 1);
+    test::startEngineIn(folder);
     folder.write("default.htm", "<p>start</p>");
     test::TestServer server;
-    test::application();
-    WebBrowser::prepareEngine();
     Program program(test::application(), folder.path());
     frmBrowser& window = program.openBrowserWindow();
     test::waitForLoad(window.wb.engineView(), "file://" + folder.file("default.htm"));

@@ -77,16 +77,9 @@ bool shownText(WebKitWebView* view) {
            text.find(" page ") != std::string::npos;
 }
 
-void environment(const test::TempFolder& home) {
-    setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
-    test::application();
-    WebBrowser::prepareEngine();
-}
-
 int longSession() {
     test::TempFolder folder;
-    environment(folder);
+    test::startEngineIn(folder);
     folder.write("default.htm", "<p>start</p>");
     test::TestServer server;
     for (int i = 0; i < 10; ++i)
@@ -124,7 +117,7 @@ int longSession() {
 
 int pages(const std::string& folderPath, int count, const std::string& mode) {
     test::TempFolder home;
-    environment(home);
+    test::startEngineIn(home);
     test::TestServer server;
     Program program(test::application(), folderPath);
     frmBrowser& w = program.openBrowserWindow();

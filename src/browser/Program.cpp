@@ -17,13 +17,7 @@ Program::~Program() = default;
 frmBrowser& Program::openBrowserWindow() {
     auto& window = *windows_.emplace_back(std::make_unique<frmBrowser>(*this));
     window.Form_Load();
-    if (application_) application_->add_window(window);
-    window.signal_hide().connect([this, &window] {
-        // The window goes once the signal that closed it has returned. The slot is bound to
-        // the program, so it is dropped should the program end first.
-        Glib::signal_idle().connect_once(
-            sigc::bind(sigc::mem_fun(*this, &Program::forget), &window));
-    });
+    adopt(window);
     window.show();
     return window;
 }
@@ -31,14 +25,9 @@ frmBrowser& Program::openBrowserWindow() {
 frmSource& Program::sourceWindow() {
     if (source_) return *source_;
     source_ = std::make_unique<frmSource>(sourceIcon());
-    frmSource& window = *source_;
-    if (application_) application_->add_window(window);
-    window.signal_hide().connect([this, &window] {
-        // Closing the source window discards it and its text; the next View Source makes a new one.
-        Glib::signal_idle().connect_once(
-            sigc::bind(sigc::mem_fun(*this, &Program::forgetSource), &window));
-    });
-    return window;
+    // Closing the source window discards it and its text; the next View Source makes a new one.
+    adopt(*source_);
+    return *source_;
 }
 
 std::vector<frmBrowser*> Program::browserWindows() const {
@@ -48,12 +37,20 @@ std::vector<frmBrowser*> Program::browserWindows() const {
     return open;
 }
 
-void Program::forgetSource(frmSource* window) {
-    if (source_.get() == window) source_.reset();
+// A window of the program joins the application and is discarded when it closes, once the
+// signal that closed it has returned. The slot is bound to the program, so it is dropped should
+// the program end first.
+void Program::adopt(Gtk::Window& window) {
+    if (application_) application_->add_window(window);
+    window.signal_hide().connect([this, &window] {
+        Glib::signal_idle().connect_once(
+            sigc::bind(sigc::mem_fun(*this, &Program::forget), &window));
+    });
 }
 
-void Program::forget(frmBrowser* window) {
+void Program::forget(const Gtk::Window* window) {
     windows_.remove_if([window](const auto& owned) { return owned.get() == window; });
+    if (source_.get() == window) source_.reset();
 }
 
 } // namespace zendrel

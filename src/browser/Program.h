@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtkmm/application.h>
+#include <gtkmm/window.h>
 
 namespace zendrel {
 
@@ -30,8 +31,8 @@ class Program : public sigc::trackable {
     frmSource* openSourceWindow() const { return source_.get(); }
 
   private:
-    void forget(frmBrowser* window);
-    void forgetSource(frmSource* window);
+    void adopt(Gtk::Window& window);
+    void forget(const Gtk::Window* window);
 
     Glib::RefPtr<Gtk::Application> application_;
     std::string folder_;

@@ -14,6 +14,9 @@ constexpr bool isContinuation(unsigned char c) {
 // The text without the blanks (spaces, tabs, line and page breaks) at either end.
 std::string_view trimmed(std::string_view text);
 
+// The text with its ASCII letters in lower case, whatever the user's locale.
+std::string lowercase(std::string_view text);
+
 // Character positions of UTF-8 texts, counted in code points as the user sees characters.
 std::size_t charLength(std::string_view text);
 

@@ -131,11 +131,13 @@ void SourceText::indexLines() {
     widest_ = std::max(widest_, columns);
 }
 
+// One layout in the text box's font serves every draw; it is made again when the style, and
+// with it the toolkit's text settings, changes.
 void SourceText::measure() {
-    auto layout = area_.create_pango_layout("MMMMMMMMMM");
-    layout->set_font_description(Pango::FontDescription(fontName));
+    layout_ = area_.create_pango_layout("MMMMMMMMMM");
+    layout_->set_font_description(Pango::FontDescription(fontName));
     int width = 0, height = 0;
-    layout->get_pixel_size(width, height);
+    layout_->get_pixel_size(width, height);
     charWidth_ = width / 10.0;
     lineHeight_ = std::max(1, height);
     updateScrolling();
@@ -210,8 +212,6 @@ bool SourceText::onDraw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
     Gdk::RGBA selected;
     if (!style->lookup_color("theme_selected_bg_color", selected)) selected.set_rgba(0.2, 0.4, 0.8);
-    auto layout = area_.create_pango_layout("");
-    layout->set_font_description(Pango::FontDescription(fontName));
     const Gdk::RGBA ink = style->get_color(style->get_state());
 
     for (std::size_t index = first; index <= last && index < lines_.size(); ++index) {
@@ -241,10 +241,10 @@ bool SourceText::onDraw(const Cairo::RefPtr<Cairo::Context>& cr) {
             at += columns;
             offset += glyph.bytes;
         }
-        layout->set_text(shown);
+        layout_->set_text(shown);
         cr->set_source_rgba(ink.get_red(), ink.get_green(), ink.get_blue(), ink.get_alpha());
         cr->move_to(margin + static_cast<double>(column) * charWidth_ - left, y);
-        layout->show_in_cairo_context(cr);
+        layout_->show_in_cairo_context(cr);
     }
     return true;
 }

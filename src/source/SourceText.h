@@ -10,6 +10,7 @@
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/scrollbar.h>
+#include <pangomm/layout.h>
 
 namespace zendrel {
 
@@ -69,6 +70,7 @@ class SourceText : public Gtk::Grid {
     std::string text_;
     std::vector<Line> lines_;
     std::size_t widest_ = 0;
+    Glib::RefPtr<Pango::Layout> layout_; // in the text box's font
     double charWidth_ = 8, lineHeight_ = 16;
     std::size_t anchor_ = 0, cursor_ = 0;
     bool dragging_ = false;

@@ -1,9 +1,9 @@
 #include "TextDecode.h"
 
 #include "GOwned.h"
+#include "Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <glib.h>
 
@@ -50,12 +50,26 @@ std::string withVisibleNuls(std::string text) {
     return out;
 }
 
+// The bytes as UTF-8: unchanged when they are valid, else by the declared character set,
+// else as Windows-1252.
+std::string asUtf8(std::string_view bytes, std::string_view contentType) {
+    if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr)) return std::string(bytes);
+    const std::string charset = declaredCharset(contentType);
+    if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
+        gsize written = 0;
+        GError* error = nullptr;
+        GText converted(g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
+                                  charset.c_str(), nullptr, &written, &error));
+        if (converted) return std::string(converted.get(), written);
+        g_error_free(error);
+    }
+    return fromWindows1252(bytes);
+}
+
 } // namespace
 
 std::string declaredCharset(std::string_view contentType) {
-    std::string lower(contentType);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = lowercase(contentType);
     const auto at = lower.find("charset=");
     if (at == std::string::npos) return {};
     std::string charset = lower.substr(at + 8);
@@ -66,18 +80,7 @@ std::string declaredCharset(std::string_view contentType) {
 }
 
 std::string decodeForDisplay(std::string_view bytes, std::string_view contentType) {
-    if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr))
-        return withVisibleNuls(std::string(bytes));
-    const std::string charset = declaredCharset(contentType);
-    if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
-        gsize written = 0;
-        GError* error = nullptr;
-        GText converted(g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
-                                  charset.c_str(), nullptr, &written, &error));
-        if (converted) return withVisibleNuls(std::string(converted.get(), written));
-        g_error_free(error);
-    }
-    return withVisibleNuls(fromWindows1252(bytes));
+    return withVisibleNuls(asUtf8(bytes, contentType));
 }
 
 } // namespace zendrel

@@ -5,12 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace zendrel {
 namespace {
-
-constexpr std::string_view blanks = " \t\r\n\f\v";
 
 bool isAlpha(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -57,11 +54,7 @@ std::string schemeOf(std::string_view text) {
         ++j;
     if (j > i + 1 && (j == text.size() || text[j] == '/' || text[j] == '?' || text[j] == '#'))
         return {};
-    std::string scheme(text.substr(0, i));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    });
-    return scheme;
+    return lowercase(text.substr(0, i));
 }
 
 bool isWebAddress(std::string_view text) {

@@ -1,5 +1,9 @@
 #include "Gui.h"
 
+#include "WebBrowser.h"
+
+#include <cstdlib>
+
 #include <glibmm/main.h>
 #include <gtkmm/buttonbox.h>
 #include <gtkmm/messagedialog.h>
@@ -37,6 +41,13 @@ Glib::RefPtr<Gtk::Application> application() {
         return created;
     }();
     return app;
+}
+
+void startEngineIn(const TempFolder& home) {
+    setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
+    application();
+    WebBrowser::prepareEngine();
 }
 
 BoxAnswerer::BoxAnswerer(std::vector<int> responses) : responses_(std::move(responses)) {

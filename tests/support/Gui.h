@@ -29,6 +29,10 @@ std::string currentUri(WebKitWebView* view);
 // The application that the program's windows join; registered once for the whole run.
 Glib::RefPtr<Gtk::Application> application();
 
+// For a program outside the test runner (a bench): the engine's cache and data kept in home,
+// the application registered and the engine prepared.
+void startEngineIn(const TempFolder& home);
+
 // The files that the desktop's program for text files was asked to open, in order.
 std::vector<std::string> openedByDesktop();
 
