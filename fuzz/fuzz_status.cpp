@@ -1,5 +1,6 @@
 // Status-text rules: announcements, the address cut and the repeat test over a sequence of
-// texts (one a line), against a window that checks what it is asked to do.
+// texts (one a line), against a window that checks what it is asked to do; and each line
+// taken as an address, announced as the view announces it, comes back whole with its blank.
 #include "StatusTracking.h"
 #include "Text.h"
 
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string::npos) end = input.size();
         const std::string text = input.substr(begin, end - begin);
         begin = end + 1;
+        {
+            Window tracked;
+            zendrel::trackStatusText(zendrel::announcement(text), tracked);
+            if (tracked.address != " " + text || tracked.entries != 1) std::abort();
+        }
         const std::size_t before = window.entries;
         zendrel::trackStatusText(text, window);
         if (zendrel::isEndOfLoading(text)) {

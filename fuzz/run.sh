@@ -16,7 +16,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 core=(src/core/Int16.cpp src/core/Text.cpp)
 declare -A sources=(
   [address]="src/webview/Address.cpp"
-  [status]="src/status/StatusTracking.cpp"
+  [status]="src/status/StatusTracking.cpp src/webview/StatusText.cpp"
   [layout]="src/browser/Layout.cpp"
   [record]=""
   [decode]="src/source/TextDecode.cpp"

@@ -230,7 +230,7 @@ void frmBrowser::placeControls() {
 
 void frmBrowser::Form_Load() {
     attempt([&] { QuickLaunch(); });
-    attempt([&] { lblStat.set_text("Ready"); });
+    attempt([&] { lblStat.set_text(std::string(idleCaption(false))); });
     attempt([&] { state.blnShowPictures = true; });
     attempt([&] { wb.Navigate(startPage_); });
     attempt([&] { cmbAd.get_entry()->set_text(startPage_); });
@@ -372,7 +372,7 @@ void frmBrowser::mnuFileOffline_Click() {
     const bool offline = mnuFileOffline.Checked();
     attempt([&] { mnuFileOffline.setChecked(!offline); });
     attempt([&] { wb.setOffline(!offline); });
-    attempt([&] { lblStat.set_text(offline ? "Ready" : "Working Offline"); });
+    attempt([&] { lblStat.set_text(std::string(idleCaption(!offline))); });
     attempt([&] { state.blnOnline = offline; });
 }
 

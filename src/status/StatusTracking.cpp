@@ -1,27 +1,13 @@
 #include "StatusTracking.h"
 
 #include "Failure.h"
-#include "Text.h"
 
 namespace zendrel {
 
-bool isEndOfLoading(std::string_view text) {
-    return text.empty() || text == "Done";
-}
-
-bool isAnnouncement(std::string_view text) {
-    return left(text, 12) == "Opening page";
-}
-
-std::string announcedAddress(std::string_view text) {
-    return mid(text, 13, static_cast<long>(charLength(text)) - 15);
-}
-
 void trackStatusText(const std::string& text, StatusWindow& window) {
     if (isEndOfLoading(text)) {
-        attempt([&] {
-            window.setStatusCaption(window.offlineChecked() ? "Working Offline" : "Ready");
-        });
+        attempt(
+            [&] { window.setStatusCaption(std::string(idleCaption(window.offlineChecked()))); });
         attempt([&] { window.clearSurface(); });
         return;
     }

@@ -2,18 +2,11 @@
 // site log (SiteLog) and opens it with the desktop's program (ApiDeclarations).
 #pragma once
 
+#include "StatusText.h"
+
 #include <string>
-#include <string_view>
 
 namespace zendrel {
-
-// The end of loading: "Done" or the empty text, exactly.
-bool isEndOfLoading(std::string_view text);
-// A status text that announces a page being opened: it begins with "Opening page".
-bool isAnnouncement(std::string_view text);
-// The announced page's address: the text less its first 12 and last 3 characters, so that
-// it begins with the blank after "Opening page". Fails for texts under 15 characters.
-std::string announcedAddress(std::string_view text);
 
 // What status tracking reads and changes of its browser window.
 class StatusWindow {

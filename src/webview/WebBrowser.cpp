@@ -2,6 +2,7 @@
 
 #include "Address.h"
 #include "Failure.h"
+#include "StatusText.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,12 +15,12 @@ namespace zendrel {
 namespace {
 
 std::string statusForLoad(const std::string& uri) {
-    if (isWebAddress(uri)) return "Opening page " + uri + "...";
+    if (isWebAddress(uri)) return announcement(uri);
     if (schemeOf(uri) == "file") {
         GText path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
-        if (path) return "Loading " + std::string(path.get()) + "...";
+        if (path) return loadingText(path.get());
     }
-    return "Loading " + uri + "...";
+    return loadingText(uri);
 }
 
 std::string requestUri(WebKitNavigationAction* action) {
@@ -388,7 +389,7 @@ void WebBrowser::loadEnded() {
     loading_ = false;
     provisional_ = false;
     fullProgressHeld_ = false;
-    raiseStatus("Done");
+    raiseStatus(std::string(endOfLoading));
 }
 
 void WebBrowser::onProgress(WebKitWebView* view, gpointer, gpointer self) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GOwned.h"
+#include "StatusText.h"
 
 #include <cstdint>
 #include <deque>
@@ -90,8 +91,8 @@ class WebBrowser {
     std::deque<std::string> ownRequests_;        // addresses we asked for, not yet decided
     std::deque<WebKitPolicyDecision*> deferred_; // decisions raised inside BeforeNavigate2
     int insideBeforeNavigate_ = 0;
-    std::string acceptedUri_;         // the main-frame navigation last let through
-    std::string loadStatus_ = "Done"; // what the load state says when no link is hovered
+    std::string acceptedUri_;              // the main-frame navigation last let through
+    std::string loadStatus_{endOfLoading}; // what the load state says when no link is hovered
     std::string hoveredLink_;
     bool loading_ = false;
     bool provisional_ = false; // the main frame has started but not committed a load

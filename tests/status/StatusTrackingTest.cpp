@@ -1,50 +1,11 @@
 #include "StatusTracking.h"
-#include "Failure.h"
 
-#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace zendrel {
 namespace {
-
-TEST(StatusRules, Announcements) {
-    struct Row {
-        const char* name;
-        std::string text;
-        bool announcement;
-        std::optional<std::string> address; // none: the cut fails
-    } rows[] = {
-        {"web page", "Opening page http://x.org/...", true, " http://x.org/"},
-        {"exactly 15 characters", "Opening page...", true, ""},
-        {"14 characters", "Opening page..", true, {}},
-        {"12 characters", "Opening page", true, {}},
-        {"other letter case", "opening page http://x.org/...", false, {}},
-        {"too short", "Opening pag", false, {}},
-        {"a hovered link", "http://x.org/", false, {}},
-        {"local file", "Loading /tmp/default.htm...", false, {}},
-        {"non-ASCII address", "Opening page http://zürich.ch/...", true, " http://zürich.ch/"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(isAnnouncement(row.text), row.announcement);
-        if (!row.announcement) continue;
-        if (row.address) {
-            EXPECT_EQ(announcedAddress(row.text), *row.address);
-        } else {
-            EXPECT_THROW(announcedAddress(row.text), Failure);
-        }
-    }
-}
-
-TEST(StatusRules, EndOfLoading) {
-    const std::pair<std::string, bool> rows[] = {
-        {"Done", true},   {"", true},       {"done", false},  {"DONE", false},
-        {"Done.", false}, {" Done", false}, {"Done ", false}, {"Doe", false}};
-    for (const auto& [text, end] : rows)
-        EXPECT_EQ(isEndOfLoading(text), end) << "'" << text << "'";
-}
 
 // A window as status tracking sees it, recording what it is asked to do.
 struct FakeWindow : StatusWindow {
