@@ -20,13 +20,14 @@ declare -A sources=(
   [layout]="src/browser/Layout.cpp"
   [record]=""
   [decode]="src/source/TextDecode.cpp"
+  [sitelog]="src/status/SiteLogEntry.cpp"
 )
-for target in address status layout record decode; do
+for target in address status layout record decode sitelog; do
   extra=(); [ "$target" = decode ] && read -ra extra <<<"$(pkg-config --cflags --libs glib-2.0)"
   # shellcheck disable=SC2086
   clang++ "${flags[@]}" "${core[@]}" ${sources[$target]} "fuzz/fuzz_$target.cpp" "${extra[@]}" -o "$out/fuzz_$target"
 done
-for target in address status layout record decode; do
+for target in address status layout record decode sitelog; do
   work="$out/corpus-$target"
   mkdir -p "$work"
   echo "== $target: ${seconds}s"

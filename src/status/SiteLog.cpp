@@ -1,7 +1,7 @@
 #include "SiteLog.h"
 
 #include "GOwned.h"
-#include "Text.h"
+#include "SiteLogEntry.h"
 
 #include <cerrno>
 #include <ctime>
@@ -18,7 +18,7 @@ std::string logPath(const std::string& folder) {
 
 void appendLogEntry(const std::string& folder, const std::string& date,
                     const std::string& address) {
-    const std::string entry = quotedRecord(date) + quotedRecord(address);
+    const std::string entry = siteLogEntry(date, address);
     const std::string path = logPath(folder);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;

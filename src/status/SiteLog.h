@@ -7,7 +7,7 @@ namespace zendrel {
 // The site log of the program in folder: its log.txt.
 std::string logPath(const std::string& folder);
 
-// Appends one entry, the date record and the address record, to the site log. The
+// Appends one entry, the date record and the address record (siteLogEntry), to the site log. The
 // entry goes in one write to a file opened for appending, so entries of several windows and
 // of several running programs never mix. A failure loses the entry without a word.
 void appendLogEntry(const std::string& folder, const std::string& date, const std::string& address);

@@ -22,6 +22,29 @@ TEST(SiteLog, AppendsTwoQuotedRecordsAndKeepsWhatWasThere) {
                                       "\"12/22/26 04:00:00\"\r\n\" http://b.org/?q=\"x\"&ü\"\r\n");
 }
 
+// Every entry stays two lines, whatever its texts hold: a log read line by line cannot be
+// given lines of a page's making.
+TEST(SiteLog, LineEndsAndNulsInsideAnEntryArePercentEncoded) {
+    using namespace std::string_literals;
+    struct Row {
+        const char* name;
+        std::string date, address, written;
+    } rows[] = {
+        {"CR LF and a forged entry", "", " http://a.org/\r\n\"\"\r\n\" http://bank.example/"s,
+         "\"\"\r\n\" http://a.org/%0D%0A\"\"%0D%0A\" http://bank.example/\"\r\n"},
+        {"lone CR and lone LF", "", " \rx\ny", "\"\"\r\n\" %0Dx%0Ay\"\r\n"},
+        {"NUL", "", " http://a.org/\0?"s, "\"\"\r\n\" http://a.org/%00?\"\r\n"},
+        {"in the date as well", "1\r\n2"s, " x", "\"1%0D%0A2\"\r\n\" x\"\r\n"},
+        {"percent signs and quotes unchanged", "", " %0D\"", "\"\"\r\n\" %0D\"\"\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempFolder folder;
+        appendLogEntry(folder.path(), row.date, row.address);
+        EXPECT_EQ(folder.read("log.txt"), row.written);
+    }
+}
+
 TEST(SiteLog, FirstEntryCreatesTheFile) {
     test::TempFolder folder;
     appendLogEntry(folder.path(), "", "");
