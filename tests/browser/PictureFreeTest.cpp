@@ -131,7 +131,7 @@ TEST_F(PictureFreeTest, AFailedFetchShowsCurlsMessageAndThePageLoadsAsUsual) {
     const test::SeenBox& box = answerer.seen()[0];
     EXPECT_EQ(box.title, "Zendrel");
     EXPECT_EQ(box.text.rfind("Failed to connect to 127.0.0.1", 0), 0u) << box.text;
-    EXPECT_EQ(box.messageType, GTK_MESSAGE_OTHER);
+    EXPECT_EQ(box.icon, ""); // the interception's box has no icon
     EXPECT_EQ(box.buttons, 1);
     // Not cancelled: the view goes on to the address itself and shows its own error page.
     ASSERT_TRUE(waitUntil([&] { return test::currentUri(w.wb.engineView()) == dead; }));

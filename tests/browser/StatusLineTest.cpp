@@ -80,7 +80,8 @@ TEST_F(StatusLineTest, LoggingWithAndWithoutDates) {
     const test::SeenBox question = switchLoggingOn(w, Gtk::RESPONSE_YES);
     EXPECT_EQ(question.title, "Date/Time?");
     EXPECT_EQ(question.text, "Would you like to log date/time values?");
-    EXPECT_EQ(question.messageType, GTK_MESSAGE_QUESTION);
+    EXPECT_EQ(question.icon, "dialog-question");
+    EXPECT_TRUE(question.iconInTheme);
     EXPECT_EQ(question.buttons, 2);
     EXPECT_EQ(question.defaultResponse, Gtk::RESPONSE_YES);
     EXPECT_TRUE(w.mnuToolLog.Checked());

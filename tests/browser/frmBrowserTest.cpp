@@ -158,7 +158,7 @@ TEST_F(frmBrowserTest, ChoosingAnEntryNavigatesOrShowsTheRefusal) {
     const test::SeenBox& box = answerer.seen()[0];
     EXPECT_EQ(box.title, "Zendrel");
     EXPECT_EQ(box.text, "Zendrel cannot open addresses of type \"gopher:\"-2147024809");
-    EXPECT_EQ(box.messageType, GTK_MESSAGE_OTHER);
+    EXPECT_EQ(box.icon, ""); // the refusal's box has no icon
     EXPECT_EQ(box.buttons, 1);
     EXPECT_TRUE(focusInAddressBox(w));
 }

@@ -6,6 +6,8 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/buttonbox.h>
+#include <gtkmm/icontheme.h>
+#include <gtkmm/image.h>
 #include <gtkmm/messagedialog.h>
 #include <webkit2/webkit2.h>
 
@@ -50,6 +52,23 @@ void startEngineIn(const TempFolder& home) {
     WebBrowser::prepareEngine();
 }
 
+namespace {
+
+// The icon name of the first shown picture inside widget, or "" when it shows none.
+std::string shownIcon(Gtk::Widget& widget) {
+    if (!widget.get_visible()) return {};
+    if (auto* image = dynamic_cast<Gtk::Image*>(&widget))
+        return image->get_storage_type() == Gtk::IMAGE_ICON_NAME
+                   ? std::string(image->property_icon_name().get_value())
+                   : std::string("<not from the icon theme>");
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+        for (Gtk::Widget* child : container->get_children())
+            if (std::string icon = shownIcon(*child); !icon.empty()) return icon;
+    return {};
+}
+
+} // namespace
+
 BoxAnswerer::BoxAnswerer(std::vector<int> responses) : responses_(std::move(responses)) {
     timer_ = Glib::signal_timeout().connect([this] { return poll(); }, 20);
 }
@@ -65,7 +84,8 @@ bool BoxAnswerer::poll() {
         SeenBox seen;
         seen.title = box->get_title();
         seen.text = box->property_text().get_value();
-        seen.messageType = static_cast<int>(box->property_message_type().get_value());
+        seen.icon = shownIcon(*box->get_content_area());
+        seen.iconInTheme = !seen.icon.empty() && Gtk::IconTheme::get_default()->has_icon(seen.icon);
         const auto buttons = box->get_action_area()->get_children();
         seen.buttons = static_cast<int>(buttons.size());
         for (int response : {Gtk::RESPONSE_OK, Gtk::RESPONSE_YES, Gtk::RESPONSE_NO})

@@ -39,8 +39,9 @@ std::vector<std::string> openedByDesktop();
 // A message box that a handler showed, as the user saw it.
 struct SeenBox {
     std::string title, text;
-    int messageType = -1;
-    int buttons = 0; // how many buttons it offered
+    std::string icon;         // the theme icon of the picture it showed, empty for none
+    bool iconInTheme = false; // the icon theme holds that icon, so it is drawn
+    int buttons = 0;          // how many buttons it offered
     int defaultResponse = 0;
 };
 
