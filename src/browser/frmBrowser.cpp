@@ -420,7 +420,7 @@ void frmBrowser::mnuViewSource_Click() {
     } catch (const Failure& failure) {
         malformed = failure.number() == Inet::malformedAddress;
     }
-    if (malformed) attempt([&] { state.strSource = fetchSource("file://" + addressText()); });
+    if (malformed) attempt([&] { state.strSource = fetchSource(fileAddress(addressText())); });
     attempt([&] { program_.sourceWindow().SendData(state.strSource); });
     attempt([&] { program_.sourceWindow().show(); });
 }

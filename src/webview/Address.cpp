@@ -16,8 +16,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Percent-encodes a local path for a file:// address, keeping the characters that may stand
-// unescaped in a URI path.
+// Percent-encodes an absolute local path for a file:// address, keeping the characters that
+// may stand unescaped in a URI path.
 std::string fileUri(std::string_view path) {
     static constexpr std::string_view kept = "-._~!$&'()*+,;=:@/";
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -55,6 +55,11 @@ std::string schemeOf(std::string_view text) {
     if (j > i + 1 && (j == text.size() || text[j] == '/' || text[j] == '?' || text[j] == '#'))
         return {};
     return lowercase(text.substr(0, i));
+}
+
+std::string fileAddress(std::string_view path) {
+    if (!path.empty() && path.front() == '/') return fileUri(path);
+    return "file://" + std::string(path);
 }
 
 bool isWebAddress(std::string_view text) {

@@ -11,6 +11,11 @@ namespace zendrel {
 // is a BadAddress failure.
 std::string loadableAddress(std::string_view text);
 
+// A text read as a local file's path, as a file:// address. An absolute path is
+// percent-encoded, so that blanks, '#', '?', '%' and non-ASCII letters name the file itself;
+// any other text just gets "file://" in front.
+std::string fileAddress(std::string_view path);
+
 // The scheme of an address in lower case, or "" when the text has none. "localhost:8080/x"
 // has none: a colon followed by a port number belongs to a host.
 std::string schemeOf(std::string_view text);

@@ -1,6 +1,9 @@
+#include "Address.h"
 #include "BrowserFixture.h"
 #include "Caption.h"
 #include "frmSource.h"
+
+#include <filesystem>
 
 #include <memory>
 
@@ -82,6 +85,23 @@ TEST_F(ViewSourceTest, APathWithoutSchemeIsReadAsALocalFile) {
     folder.write("default.htm", "<html>start page\r\n</html>");
     viewSource(*first, folder.file("default.htm"));
     EXPECT_EQ(shown(), "<html>start page\r\n</html>");
+}
+
+TEST(ViewSourceFolder, AStartPageInAFolderWithSpecialCharactersIsShown) {
+    test::TempFolder base;
+    const std::string folder = base.file("sp ace #1 ü?%41");
+    std::filesystem::create_directories(folder);
+    base.write("sp ace #1 ü?%41/default.htm", "<p>start in a special folder</p>");
+    Program program{test::application(), folder};
+    frmBrowser& w = program.openBrowserWindow();
+    ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), fileAddress(folder + "/default.htm")));
+    ASSERT_EQ(std::string(w.cmbAd.get_entry()->get_text()), folder + "/default.htm");
+    w.mnuViewSource.activate();
+    ASSERT_NE(program.openSourceWindow(), nullptr);
+    EXPECT_EQ(program.openSourceWindow()->txtSource.text(), "<p>start in a special folder</p>");
+    program.openSourceWindow()->close();
+    w.close();
+    ASSERT_TRUE(waitUntil([&] { return test::application()->get_windows().empty(); }));
 }
 
 TEST_F(ViewSourceTest, OnlyAMalformedAddressIsTriedAgainAsAFile) {

@@ -62,6 +62,26 @@ TEST(Address, LongAddressPassesWhole) {
     EXPECT_EQ(loadableAddress(text), text);
 }
 
+TEST(Address, FileAddressNamesThePathItself) {
+    struct Row {
+        const char* name;
+        std::string path, expected;
+    } rows[] = {
+        {"plain path", "/tmp/zendrel/default.htm", "file:///tmp/zendrel/default.htm"},
+        {"blank, number sign, umlaut", "/tmp/sp ace #1 ü/default.htm",
+         "file:///tmp/sp%20ace%20%231%20%C3%BC/default.htm"},
+        {"question mark and percent", "/a?b%20c", "file:///a%3Fb%2520c"},
+        {"kept characters", "/a-b_c.d~e!f$g&h'(i)*j+k,l;m=n:o@p",
+         "file:///a-b_c.d~e!f$g&h'(i)*j+k,l;m=n:o@p"},
+        {"relative text, as designed", "x y", "file://x y"},
+        {"empty text", "", "file://"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fileAddress(row.path), row.expected);
+    }
+}
+
 TEST(Address, SchemeOf) {
     EXPECT_EQ(schemeOf("HTTPS://x"), "https");
     EXPECT_EQ(schemeOf("localhost:80"), "");
