@@ -422,7 +422,8 @@ void frmBrowser::mnuViewSource_Click() {
     }
     if (malformed) attempt([&] { state.strSource = fetchSource(fileAddress(addressText())); });
     attempt([&] { program_.sourceWindow().SendData(state.strSource); });
-    attempt([&] { program_.sourceWindow().show(); });
+    // Brought forward also when it is open already, so the new text is seen.
+    attempt([&] { program_.sourceWindow().present(); });
 }
 
 // The text behind an address, decoded by what its response declared.

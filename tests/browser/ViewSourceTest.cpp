@@ -139,6 +139,21 @@ TEST_F(ViewSourceTest, TextArrivesByteExact) {
     }
 }
 
+TEST_F(ViewSourceTest, EachViewSourceBringsTheSourceWindowForward) {
+    server.route("/a", test::Response{.body = "a"});
+    server.route("/b", test::Response{.body = "b"});
+    viewSource(*first, server.url("/a"));
+    ASSERT_TRUE(waitUntil([&] { return source()->get_mapped(); }));
+    for (const char* page : {"/b", "/a"}) {
+        SCOPED_TRACE(page);
+        first->present();
+        ASSERT_TRUE(waitUntil([&] { return first->is_active() && !source()->is_active(); }));
+        viewSource(*first, server.url(page));
+        EXPECT_TRUE(waitUntil([&] { return source()->is_active(); }));
+        EXPECT_EQ(shown(), page + 1);
+    }
+}
+
 TEST_F(ViewSourceTest, ClosingTheSourceWindowDiscardsItAndTheNextOneIsNew) {
     server.route("/a", test::Response{.body = "a"});
     server.route("/b", test::Response{.body = "b"});
