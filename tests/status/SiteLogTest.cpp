@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +67,51 @@ TEST(SiteLog, AFullDiskLosesTheEntrySilently) {
     std::filesystem::create_symlink("/dev/full", folder.file("log.txt"));
     appendLogEntry(folder.path(), "", " http://a.org/"); // the write fails with "no space"
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("log.txt")));
+}
+
+// The disk is full after room more bytes: a child process may make the file no larger.
+void appendWithRoom(const test::TempFolder& folder, std::uintmax_t room,
+                    const std::string& address) {
+    const std::uintmax_t size = std::filesystem::file_size(folder.file("log.txt"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the child
+        const rlimit limit{static_cast<rlim_t>(size + room), static_cast<rlim_t>(size + room)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        appendLogEntry(folder.path(), "", address);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+}
+
+TEST(SiteLog, AnEntryIsWrittenWholeOrNotAtAll) {
+    const std::string address = " http://a.org/" + std::string(10000, 'x');
+    const std::string entry = "\"\"\r\n\"" + address + "\"\r\n";
+    const std::string earlier = "\"\"\r\n\" http://earlier.org/\"\r\n";
+    struct Row {
+        const char* name;
+        std::uintmax_t room;
+        bool written;
+    } rows[] = {
+        {"no room at all", 0, false},
+        {"room for one block of it", 4096, false},
+        {"room for all but the line end", entry.size() - 1, false},
+        {"room for all of it", entry.size(), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempFolder folder;
+        folder.write("log.txt", earlier);
+        appendWithRoom(folder, row.room, address);
+        EXPECT_EQ(folder.read("log.txt"), row.written ? earlier + entry : earlier);
+        // Once there is room again, the next entry starts on a line of its own.
+        appendLogEntry(folder.path(), "", " http://next.org/");
+        EXPECT_EQ(folder.read("log.txt"),
+                  (row.written ? earlier + entry : earlier) + "\"\"\r\n\" http://next.org/\"\r\n");
+    }
 }
 
 TEST(SiteLog, ALargeLogIsAppendedToAndKeptWhole) {
