@@ -13,7 +13,7 @@ out=${FUZZ_BUILD_DIR:-build-fuzz}
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isrc/core -Isrc/webview -Isrc/browser -Isrc/status -Isrc/source)
-core=(src/core/Int16.cpp src/core/Text.cpp)
+core=(src/core/Int32.cpp src/core/Text.cpp)
 declare -A sources=(
   [address]="src/webview/Address.cpp"
   [status]="src/status/StatusTracking.cpp src/webview/StatusText.cpp"

@@ -14,7 +14,7 @@ struct BrowserWindowState {
     std::string strMailSite;
     std::string strGamesSite;
     std::string strCollegeSite;
-    std::int16_t intBarTop = 0;
+    std::int32_t intBarTop = 0;
     bool blnOnline = false;
     bool blnLogSites = false;
     bool blnLogDates = false;

@@ -1,7 +1,7 @@
 #include "Layout.h"
 
 #include "Failure.h"
-#include "Int16.h"
+#include "Int32.h"
 
 #include <cmath>
 
@@ -30,27 +30,27 @@ BrowserLayout BrowserLayout::design() {
     return c;
 }
 
-void layOut(float windowWidth, float windowHeight, BrowserLayout& c, std::int16_t& intBarTop) {
-    std::int16_t w = 0;
-    std::int16_t x = 0;
-    attempt([&] { w = toInt16(windowWidth); });
-    attempt([&] { w = toInt16(w / 4.0); });
+void layOut(float windowWidth, float windowHeight, BrowserLayout& c, std::int32_t& intBarTop) {
+    std::int32_t w = 0;
+    std::int32_t x = 0;
+    attempt([&] { w = toInt32(windowWidth); });
+    attempt([&] { w = toInt32(w / 4.0); });
     attempt([&] { setSize(c.cmdBack.width, w); });
-    attempt([&] { x = add16(w, 10); });
-    attempt([&] { c.cmdFoward.left = x; });
+    attempt([&] { x = add32(w, 10); });
+    attempt([&] { c.cmdFoward.left = static_cast<float>(x); });
     attempt([&] { setSize(c.cmdFoward.width, w); });
-    attempt([&] { x = add16(add16(x, w), 10); });
-    attempt([&] { c.cmdStop.left = x; });
+    attempt([&] { x = add32(add32(x, w), 10); });
+    attempt([&] { c.cmdStop.left = static_cast<float>(x); });
     attempt([&] { setSize(c.cmdStop.width, w); });
-    attempt([&] { x = add16(add16(x, w), 10); });
-    attempt([&] { c.cmdRefresh.left = x; });
-    attempt([&] { setSize(c.cmdRefresh.width, add16(w, -150)); });
+    attempt([&] { x = add32(add32(x, w), 10); });
+    attempt([&] { c.cmdRefresh.left = static_cast<float>(x); });
+    attempt([&] { setSize(c.cmdRefresh.width, add32(w, -150)); });
     attempt([&] { c.Label1.left = c.wb.left + 50.0f; });
     attempt([&] { setSize(c.wb.width, windowWidth - 100.0f); });
     attempt([&] { setSize(c.wb.height, windowHeight - 2000.0f); });
     attempt([&] { c.lblStat.top = c.wb.height + c.wb.top + 50.0f; });
     attempt([&] { c.lblStat.left = c.wb.left + 50.0f; });
-    attempt([&] { intBarTop = toInt16(c.lblStat.top + c.lblStat.height + 10.0f); });
+    attempt([&] { intBarTop = toInt32(c.lblStat.top + c.lblStat.height + 10.0f); });
     attempt([&] { setSize(c.cmbAd.width, c.wb.width - c.Label1.width - 120.0f); });
 }
 

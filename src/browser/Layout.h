@@ -20,9 +20,9 @@ struct BrowserLayout {
 };
 
 // Lays the controls out for a window of the given outer size (twips). Each step is tried in
-// turn; a step that fails (a 16-bit overflow, a negative size the toolkit would refuse) leaves
+// turn; a step that fails (a 32-bit overflow, a negative size the toolkit would refuse) leaves
 // its target as it was. intBarTop receives the progress bar's top edge.
 void layOut(float windowWidth, float windowHeight, BrowserLayout& controls,
-            std::int16_t& intBarTop);
+            std::int32_t& intBarTop);
 
 } // namespace zendrel

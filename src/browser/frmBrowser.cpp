@@ -5,7 +5,7 @@
 #include "Caption.h"
 #include "Failure.h"
 #include "Icon.h"
-#include "Int16.h"
+#include "Int32.h"
 #include "MessageBox.h"
 #include "PageCopy.h"
 #include "Program.h"
@@ -383,12 +383,14 @@ void frmBrowser::wb_ProgressChange(std::int32_t Progress, std::int32_t) {
         attempt([&] { client_.Cls(); });
         return;
     }
-    const float top = state.intBarTop;
+    const auto twips = [](std::int32_t value) { return static_cast<float>(value); };
+    const float top = twips(state.intBarTop);
     attempt([&] {
-        client_.Line(50, top, static_cast<float>(Progress), add16(state.intBarTop, 50), {1, 0, 0},
-                     true);
+        client_.Line(50, top, twips(Progress), twips(add32(state.intBarTop, 50)), {1, 0, 0}, true);
     });
-    attempt([&] { client_.Line(50, top, 3000, add16(state.intBarTop, 50), {15, 0, 0}, false); });
+    attempt([&] {
+        client_.Line(50, top, 3000, twips(add32(state.intBarTop, 50)), {15, 0, 0}, false);
+    });
 }
 
 void frmBrowser::wb_StatusTextChange(const std::string& Text) {

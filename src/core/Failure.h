@@ -1,5 +1,5 @@
 // Reading guide: src/core holds the small rules every window shares: failures and the
-// "try each step" convention, 16-bit conversions, text cuts and the quoted record.
+// "try each step" convention, 32-bit conversions, text cuts and the quoted record.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ class Failure : public std::runtime_error {
 // Numbers of the failures that our own rules raise.
 namespace failures {
 inline constexpr std::int32_t InvalidArgument = 5;      // a text cut with a negative length
-inline constexpr std::int32_t Overflow = 6;             // a value that does not fit 16 bits
+inline constexpr std::int32_t Overflow = 6;             // a value that does not fit 32 bits
 inline constexpr std::int32_t InvalidValue = 380;       // a size the toolkit refuses
 inline constexpr std::int32_t FileError = 75;           // a file that cannot be opened or written
 inline constexpr std::int32_t BadAddress = -2147024809; // an address that cannot be opened

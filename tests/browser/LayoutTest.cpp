@@ -21,7 +21,7 @@ BrowserLayout earlier() {
 
 TEST(Layout, WorkedExample) {
     BrowserLayout c = BrowserLayout::design();
-    std::int16_t barTop = 0;
+    std::int32_t barTop = 0;
     layOut(9000, 7000, c, barTop);
     EXPECT_EQ(c.cmdBack, (Placement{0, 0, 2250, 300}));
     EXPECT_EQ(c.cmdFoward, (Placement{2260, 0, 2250, 300}));
@@ -42,7 +42,7 @@ TEST(Layout, ButtonWidthRoundsHalvesToEven) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         BrowserLayout c = BrowserLayout::design();
-        std::int16_t barTop = 0;
+        std::int32_t barTop = 0;
         layOut(row.width, 7000, c, barTop);
         EXPECT_EQ(c.cmdBack.width, row.w);
         EXPECT_EQ(c.cmdFoward.left, row.w + 10);
@@ -52,12 +52,40 @@ TEST(Layout, ButtonWidthRoundsHalvesToEven) {
     }
 }
 
+// Windows wider or taller than 32767 twips (2185 pixels) lay out by the same rules.
+TEST(Layout, WideAndTallWindowsKeepTheirToolbarAndBar) {
+    struct Row {
+        const char* name;
+        float width, height;
+        float w;                // the button width
+        std::int32_t intBarTop; // the progress bar's top edge
+    } rows[] = {
+        {"32767.5 wide, its quarter rounded from 32768", 32767.5f, 7000, 8192, 6155},
+        {"2600 x 700 pixels", 39000, 10500, 9750, 9655},
+        {"a bar below 32767", 12000, 34500, 3000, 33655},
+        {"a bar top of 32767.5 goes to the even 32768", 12000, 33612.5f, 3000, 32768},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BrowserLayout c = BrowserLayout::design();
+        std::int32_t barTop = 0;
+        layOut(row.width, row.height, c, barTop);
+        EXPECT_EQ(c.cmdBack, (Placement{0, 0, row.w, 300}));
+        EXPECT_EQ(c.cmdFoward, (Placement{row.w + 10, 0, row.w, 300}));
+        EXPECT_EQ(c.cmdStop, (Placement{2 * row.w + 20, 0, row.w, 300}));
+        EXPECT_EQ(c.cmdRefresh, (Placement{3 * row.w + 30, 0, row.w - 150, 300}));
+        EXPECT_EQ(c.wb, (Placement{0, 720, row.width - 100, row.height - 2000}));
+        EXPECT_EQ(c.cmbAd.width, row.width - 100 - 615 - 120);
+        EXPECT_EQ(barTop, row.intBarTop);
+    }
+}
+
 TEST(Layout, SameSizeTwiceMovesNothing) {
     BrowserLayout c = BrowserLayout::design();
-    std::int16_t barTop = 0;
+    std::int32_t barTop = 0;
     layOut(8321, 6613, c, barTop);
     const BrowserLayout first = c;
-    const std::int16_t firstBar = barTop;
+    const std::int32_t firstBar = barTop;
     layOut(8321, 6613, c, barTop);
     EXPECT_EQ(c, first);
     EXPECT_EQ(barTop, firstBar);
@@ -65,14 +93,14 @@ TEST(Layout, SameSizeTwiceMovesNothing) {
 
 TEST(Layout, FailedStepsKeepTheirTargets) {
     const BrowserLayout before = earlier();
-    const std::int16_t barBefore = 1234;
+    const std::int32_t barBefore = 1234;
     struct Row {
         const char* name;
         float width, height;
-        void (*check)(const BrowserLayout& before, const BrowserLayout& after, std::int16_t bar);
+        void (*check)(const BrowserLayout& before, const BrowserLayout& after, std::int32_t bar);
     } rows[] = {
-        {"32767.5 wide: w stays 0", 32767.5f, 7000,
-         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t bar) {
+        {"2^31 wide: w stays 0", 2147483648.0f, 7000,
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int32_t bar) {
              EXPECT_EQ(a.cmdBack.width, 0);
              EXPECT_EQ(a.cmdFoward.left, 10);
              EXPECT_EQ(a.cmdFoward.width, 0);
@@ -80,48 +108,48 @@ TEST(Layout, FailedStepsKeepTheirTargets) {
              EXPECT_EQ(a.cmdStop.width, 0);
              EXPECT_EQ(a.cmdRefresh.left, 30);
              EXPECT_EQ(a.cmdRefresh.width, b.cmdRefresh.width);
-             EXPECT_EQ(a.wb.width, 32667.5f); // the later steps run
+             EXPECT_EQ(a.wb.width, 2147483648.0f - 100.0f); // the later steps run
              EXPECT_EQ(bar, 720 + 5000 + 50 + b.lblStat.height + 10);
          }},
         {"under 2000 high: web view keeps its height", 9000, 1999,
-         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t bar) {
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int32_t bar) {
              EXPECT_EQ(a.wb.height, b.wb.height);
              EXPECT_EQ(a.lblStat.top, b.wb.height + 720 + 50);
-             EXPECT_EQ(bar, static_cast<std::int16_t>(a.lblStat.top + a.lblStat.height + 10));
+             EXPECT_EQ(bar, static_cast<std::int32_t>(a.lblStat.top + a.lblStat.height + 10));
          }},
         {"under 598 wide: refresh keeps its width", 597, 7000,
-         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t) {
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int32_t) {
              EXPECT_EQ(a.cmdBack.width, 149);
              EXPECT_EQ(a.cmdRefresh.width, b.cmdRefresh.width);
          }},
         {"598 wide: refresh gets 0", 598, 7000,
-         [](const BrowserLayout&, const BrowserLayout& a, std::int16_t) {
+         [](const BrowserLayout&, const BrowserLayout& a, std::int32_t) {
              EXPECT_EQ(a.cmdRefresh.width, 0);
          }},
         {"web view narrower than label + 120: address box keeps its width", 700, 7000,
-         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t) {
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int32_t) {
              EXPECT_EQ(a.wb.width, 600);
              EXPECT_EQ(a.cmbAd.width, b.cmbAd.width);
          }},
         {"a size that is no number moves nothing that would take it", std::nanf(""), std::nanf(""),
-         [](const BrowserLayout& b, const BrowserLayout& a, std::int16_t bar) {
+         [](const BrowserLayout& b, const BrowserLayout& a, std::int32_t bar) {
              EXPECT_EQ(a.wb.width, b.wb.width);
              EXPECT_EQ(a.wb.height, b.wb.height);
              EXPECT_EQ(a.cmbAd.width, b.wb.width - b.Label1.width - 120);
              EXPECT_EQ(a.cmdBack.width, 0);
              EXPECT_EQ(bar,
-                       static_cast<std::int16_t>(b.wb.height + 720 + 50 + b.lblStat.height + 10));
+                       static_cast<std::int32_t>(b.wb.height + 720 + 50 + b.lblStat.height + 10));
          }},
-        {"bar top out of range keeps the earlier value", 9000, 34000,
-         [](const BrowserLayout&, const BrowserLayout& a, std::int16_t bar) {
-             EXPECT_EQ(a.lblStat.top, 720 + 32000 + 50);
+        {"bar top out of range keeps the earlier value", 9000, 3e9f,
+         [](const BrowserLayout&, const BrowserLayout& a, std::int32_t bar) {
+             EXPECT_EQ(a.lblStat.top, (3e9f - 2000.0f) + 720.0f + 50.0f);
              EXPECT_EQ(bar, 1234);
          }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         BrowserLayout after = before;
-        std::int16_t bar = barBefore;
+        std::int32_t bar = barBefore;
         layOut(row.width, row.height, after, bar);
         row.check(before, after, bar);
         // Never changed by the layout.

@@ -102,15 +102,28 @@ TEST_F(SwitchesAndProgressTest, ProgressValuesWhileOnline) {
             {50, float(w.state.intBarTop), 3000, float(w.state.intBarTop + 50), frame, false}}));
 }
 
-TEST_F(SwitchesAndProgressTest, BarTopTooLowDrawsNothing) {
+// A window taller than 2185 pixels puts the bar below 32767 twips, and the bar stands there.
+TEST_F(SwitchesAndProgressTest, TheBarStandsForAnyBarTopOfTheWindow) {
     frmBrowser& w = *first;
+    w.resize(600, 2400);
+    ASSERT_TRUE(waitUntil([&] {
+        return w.layout().wb.height == toTwips(2400) - 2000 &&
+               w.surface().get_allocated_height() > barRow(w, 50);
+    }));
+    EXPECT_GT(w.state.intBarTop, 32717);
     w.surface().Cls();
-    w.state.intBarTop = 32718;
-    progress(w, 1000);
-    EXPECT_TRUE(w.surface().drawn().empty());
-    w.state.intBarTop = 32717;
+    progress(w, 1500);
+    expectBar(w, {true, 4, 99});
+
+    // Only a bottom edge past the 32-bit range fails to draw.
+    w.surface().Cls();
+    w.state.intBarTop = 2147483647 - 50;
     progress(w, 1000);
     EXPECT_EQ(w.surface().drawn().size(), 2u);
+    w.surface().Cls();
+    w.state.intBarTop = 2147483647 - 49;
+    progress(w, 1000);
+    EXPECT_TRUE(w.surface().drawn().empty());
 }
 
 TEST_F(SwitchesAndProgressTest, BeforeTheFirstLayoutTheBarLiesAtTheTop) {

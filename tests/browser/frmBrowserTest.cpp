@@ -1,6 +1,6 @@
 #include "BrowserFixture.h"
 #include "Caption.h"
-#include "Int16.h"
+#include "Int32.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <webkit2/webkit2.h>
@@ -340,7 +340,7 @@ TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
     frmBrowser& other = *w.state.frmNewWindow;
     ASSERT_TRUE(waitForStart(other));
     const BrowserLayout otherBefore = other.layout();
-    const std::int16_t otherBar = other.state.intBarTop;
+    const std::int32_t otherBar = other.state.intBarTop;
 
     w.resize(600, 500);
     ASSERT_TRUE(waitUntil([&] {
@@ -349,12 +349,12 @@ TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
     }));
     const BrowserLayout& laid = w.layout();
     EXPECT_EQ(laid.wb.height, toTwips(500) - 2000);
-    EXPECT_EQ(laid.cmdBack.width, toInt16(toTwips(600) / 4.0));
+    EXPECT_EQ(laid.cmdBack.width, toInt32(toTwips(600) / 4.0));
     EXPECT_EQ(laid.Label1.left, 50);
     EXPECT_EQ(laid.lblStat.left, 50);
     EXPECT_EQ(laid.cmbAd.left, 720);
     EXPECT_EQ(w.state.intBarTop,
-              static_cast<std::int16_t>(laid.lblStat.top + laid.lblStat.height + 10));
+              static_cast<std::int32_t>(laid.lblStat.top + laid.lblStat.height + 10));
     // The widgets stand where the layout put them.
     int x = 0, y = 0;
     w.wb.widget().translate_coordinates(*w.cmbAd.get_parent(), 0, 0, x, y);
@@ -367,6 +367,33 @@ TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
     EXPECT_EQ(w.layout(), once);
     EXPECT_EQ(other.layout(), otherBefore);
     EXPECT_EQ(other.state.intBarTop, otherBar);
+}
+
+// Wider than 2185 pixels, a window still lays out its whole toolbar in quarters.
+TEST_F(frmBrowserTest, AWideWindowKeepsItsToolbar) {
+    frmBrowser& w = *first;
+    w.resize(2600, 700);
+    ASSERT_TRUE(waitUntil([&] {
+        return w.layout().wb.width == toTwips(w.get_allocated_width()) - 100 &&
+               w.get_allocated_width() >= 2600 &&
+               w.cmdRefresh.get_allocation().get_x() == toPixels(w.layout().cmdRefresh.left);
+    }));
+    const float quarter = static_cast<float>(toInt32(toTwips(w.get_allocated_width()) / 4.0));
+    struct Row {
+        Gtk::Button& button;
+        float left, width;
+    } rows[] = {{w.cmdBack, 0, quarter},
+                {w.cmdFoward, quarter + 10, quarter},
+                {w.cmdStop, 2 * quarter + 20, quarter},
+                {w.cmdRefresh, 3 * quarter + 30, quarter - 150}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button.get_label());
+        EXPECT_TRUE(row.button.get_visible());
+        const Gtk::Allocation a = row.button.get_allocation();
+        EXPECT_EQ(a.get_x(), toPixels(row.left));
+        EXPECT_EQ(a.get_width(), toPixels(row.width));
+    }
+    EXPECT_GE(w.cmdRefresh.get_allocation().get_x(), 1900);
 }
 
 TEST_F(frmBrowserTest, BadAddressesNeitherCrashNorHang) {
