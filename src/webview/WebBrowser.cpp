@@ -345,6 +345,11 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
         wb->raiseStatus(statusForLoad(!wb->acceptedUri_.empty() ? wb->acceptedUri_
                                       : current                 ? current
                                                                 : ""));
+        // The engine sets a load's first progress before it announces the load, and a server
+        // that holds the body back brings no further one until the page commits. A full bar
+        // now is the last load's.
+        const double progress = webkit_web_view_get_estimated_load_progress(view);
+        if (progress > 0.0 && progress < 1.0) wb->raiseProgress(progress);
         break;
     }
     case WEBKIT_LOAD_REDIRECTED: {
@@ -401,9 +406,12 @@ void WebBrowser::onProgress(WebKitWebView* view, gpointer, gpointer self) {
         wb->fullProgressHeld_ = true;
         return;
     }
-    if (wb->ProgressChange)
-        wb->ProgressChange(static_cast<std::int32_t>(std::lround(progress * progressMax)),
-                           progressMax);
+    wb->raiseProgress(progress);
+}
+
+void WebBrowser::raiseProgress(double progress) {
+    if (ProgressChange)
+        ProgressChange(static_cast<std::int32_t>(std::lround(progress * progressMax)), progressMax);
 }
 
 void WebBrowser::onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {

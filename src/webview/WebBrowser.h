@@ -82,6 +82,7 @@ class WebBrowser {
     void answered();
     void endUnansweringPage();
     void raiseStatus(const std::string& text);
+    void raiseProgress(double progress);
     static std::string normalised(const std::string& uri);
 
     WebKitWebView* view_ = nullptr;

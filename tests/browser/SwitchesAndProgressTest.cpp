@@ -126,6 +126,26 @@ TEST_F(SwitchesAndProgressTest, TheBarStandsForAnyBarTopOfTheWindow) {
     EXPECT_TRUE(w.surface().drawn().empty());
 }
 
+// The engine announces a load's first progress before the load itself; a server that holds
+// the body back sends nothing more for the bar until it lets go.
+TEST_F(SwitchesAndProgressTest, TheBarStandsWhileTheServerHoldsTheBody) {
+    frmBrowser& w = *first;
+    test::Gate gate;
+    std::string page = "<html><head><title>held</title></head><body>";
+    page.resize(80, ' ');
+    page += std::string(4000, 'x') + "</body></html>";
+    server.route("/held", test::Response{.raw = gate.answer(page, 80)});
+    w.surface().Cls();
+    focusAddressBox(w);
+    setText(w, server.url("/held"));
+    test::sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+    ASSERT_TRUE(waitUntil([&] { return gate.holding() && !w.surface().drawn().empty(); }, 10s));
+    EXPECT_EQ(w.lblStat.get_text(), "Opening page " + server.url("/held") + "...");
+    expectBar(w, {true, 4, 20});
+    gate.open();
+    ASSERT_TRUE(loaded(w, server.url("/held")));
+}
+
 TEST_F(SwitchesAndProgressTest, BeforeTheFirstLayoutTheBarLiesAtTheTop) {
     frmBrowser lone(program);
     lone.Form_Load();

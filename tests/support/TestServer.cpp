@@ -30,6 +30,41 @@ void waitForClose(int connection, std::chrono::milliseconds timeout) {
     }
 }
 
+Gate::Gate() = default;
+
+Gate::~Gate() {
+    open();
+}
+
+void Gate::open() {
+    std::lock_guard lock(state_->mutex);
+    state_->open = true;
+    state_->opened.notify_all();
+}
+
+bool Gate::holding() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->holding;
+}
+
+std::function<void(int)> Gate::answer(std::string body, std::size_t sentFirst) const {
+    return [state = state_, body = std::move(body), sentFirst](int connection) {
+        sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                            "Content-Length: " +
+                                std::to_string(body.size()) +
+                                "\r\nCache-Control: no-store\r\n"
+                                "Connection: close\r\n\r\n" +
+                                body.substr(0, sentFirst));
+        std::unique_lock lock(state->mutex);
+        state->holding = true;
+        // Bounded all the same, so that no server thread can wait for ever.
+        state->opened.wait_for(lock, std::chrono::seconds(60), [&] { return state->open; });
+        state->holding = false;
+        lock.unlock();
+        sendAll(connection, body.substr(sentFirst));
+    };
+}
+
 namespace {
 
 std::string reason(int status) {

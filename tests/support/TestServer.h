@@ -4,9 +4,11 @@
 // every request it sees, and also stands in as the engine's proxy so that no request of a
 // test ever leaves the machine.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +38,32 @@ struct Response {
 void sendAll(int connection, const std::string& data);
 // Waits, reading and dropping what comes, until the peer closes the connection or time is up.
 void waitForClose(int connection, std::chrono::milliseconds timeout);
+
+// An answer that sends its headers and the first bytes of its body at once and holds the rest
+// until the test opens the gate. A gate also opens when it goes, so that no server thread
+// outlives its test.
+class Gate {
+  public:
+    Gate();
+    ~Gate();
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
+    void open();
+    // Whether the answer has sent its first bytes and now waits at the gate.
+    bool holding() const;
+    // The answer's writer, for Response::raw.
+    std::function<void(int connection)> answer(std::string body, std::size_t sentFirst) const;
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        bool holding = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class TestServer {
   public:

@@ -88,6 +88,24 @@ TEST_F(WebBrowserTest, WebPageAnnouncesOpeningThenDone) {
         EXPECT_TRUE(p >= 0 && p <= 3000) << p;
 }
 
+// The engine announces a load's first progress before the load itself, and a server that
+// holds the body back sends nothing more until it lets go.
+TEST_F(WebBrowserTest, AHeldBodyStillShowsTheFirstProgress) {
+    test::Gate gate;
+    std::string page = "<html><head><title>held</title></head><body>";
+    page.resize(80, ' ');
+    page += std::string(4000, 'x') + "</body></html>";
+    server.route("/held", test::Response{.raw = gate.answer(page, 80)});
+    wb.Navigate(server.url("/held"));
+    ASSERT_TRUE(waitUntil([&] { return gate.holding() && !progress.empty(); }, 10s));
+    EXPECT_EQ(statuses, std::vector<std::string>{"Opening page " + server.url("/held") + "..."});
+    EXPECT_EQ(progress.front(), 300);
+    gate.open();
+    ASSERT_TRUE(loaded(server.url("/held")));
+    ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
+    EXPECT_EQ(progress.back(), 3000);
+}
+
 TEST_F(WebBrowserTest, BareHostAndPortGetHttp) {
     server.route("/x", test::Response{.body = "x"});
     wb.Navigate("  127.0.0.1:" + std::to_string(server.port()) + "/x ");
