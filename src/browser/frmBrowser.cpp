@@ -225,6 +225,9 @@ void frmBrowser::placeControls() {
     for (auto [widget, place] : controls) {
         client_.move(*widget, toPixels(place->left), toPixels(place->top));
         widget->set_size_request(toPixels(place->width), toPixels(place->height));
+        // GTK measures a hidden control again only when told: otherwise a hidden button would
+        // come back at the size it had when it was hidden.
+        if (!widget->get_visible()) widget->queue_resize();
     }
 }
 

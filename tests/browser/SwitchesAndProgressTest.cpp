@@ -1,6 +1,8 @@
 #include "BrowserFixture.h"
 #include "Caption.h"
 
+#include <algorithm>
+
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 #include <webkit2/webkit2.h>
@@ -206,20 +208,37 @@ TEST_F(SwitchesAndProgressTest, ToolbarHidesAndShowsWithoutMovingAnything) {
         EXPECT_EQ(hidden[i].get_y(), before[i].get_y());
     }
 
-    // A layout while hidden places the buttons all the same.
-    w.resize(700, 520);
-    ASSERT_TRUE(waitUntil([&] { return w.layout().wb.width == toTwips(700) - 100; }));
+    // A layout while hidden places and sizes the buttons all the same: from the opening
+    // width to 800 pixels, each button comes back exactly where that layout put it.
+    w.resize(800, 520);
+    ASSERT_TRUE(waitUntil([&] { return w.layout().wb.width == toTwips(800) - 100; }));
     w.mnuViewToolbar.activate();
     EXPECT_TRUE(w.mnuViewToolbar.Checked());
-    ASSERT_TRUE(waitUntil([&] {
-        return w.cmdRefresh.get_allocation().get_x() == toPixels(w.layout().cmdRefresh.left);
+    const std::pair<Gtk::Button*, const Placement*> buttons[] = {
+        {&w.cmdBack, &w.layout().cmdBack},
+        {&w.cmdFoward, &w.layout().cmdFoward},
+        {&w.cmdStop, &w.layout().cmdStop},
+        {&w.cmdRefresh, &w.layout().cmdRefresh}};
+    const int clientTop = w.surface().get_allocation().get_y();
+    const auto standsAsLaidOut = [&](Gtk::Button& button, const Placement& place) {
+        const Gtk::Allocation a = button.get_allocation();
+        return a.get_x() == toPixels(place.left) && a.get_y() - clientTop == toPixels(place.top) &&
+               a.get_width() == toPixels(place.width) && a.get_height() == toPixels(place.height);
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(std::begin(buttons), std::end(buttons),
+                           [&](const auto& b) { return standsAsLaidOut(*b.first, *b.second); });
     }));
-    for (auto [button, place] :
-         {std::pair{&w.cmdBack, w.layout().cmdBack}, std::pair{&w.cmdFoward, w.layout().cmdFoward},
-          std::pair{&w.cmdStop, w.layout().cmdStop},
-          std::pair{&w.cmdRefresh, w.layout().cmdRefresh}}) {
+    EXPECT_EQ(w.layout().cmdBack.width, 3000);
+    EXPECT_EQ(w.layout().cmdRefresh.width, 2850);
+    for (auto [button, place] : buttons) {
+        SCOPED_TRACE(button->get_label());
         EXPECT_TRUE(button->get_visible());
-        EXPECT_EQ(button->get_allocation().get_x(), toPixels(place.left));
+        const Gtk::Allocation a = button->get_allocation();
+        EXPECT_EQ(a.get_x(), toPixels(place->left));
+        EXPECT_EQ(a.get_width(), toPixels(place->width));
+        EXPECT_EQ(a.get_height(), toPixels(place->height));
+        EXPECT_EQ(a.get_y() - clientTop, toPixels(place->top));
     }
 }
 
