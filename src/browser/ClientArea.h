@@ -1,34 +1,24 @@
 #pragma once
 
+#include "Drawing.h"
+
 #include <vector>
 
 #include <gtkmm/fixed.h>
 
 namespace zendrel {
 
-struct Colour {
-    int red = 0, green = 0, blue = 0;
-    bool operator==(const Colour&) const = default;
-};
-
-// A box drawn on the client surface, corners in twips.
-struct DrawnBox {
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    Colour colour;
-    bool filled = false;
-    bool operator==(const DrawnBox&) const = default;
-};
-
 // The browser window's client area: holds the controls at fixed places and serves as the
 // window's drawing surface. GTK paints only from a draw handler, so the surface keeps what
-// was drawn since the last Cls and paints it under the controls on every repaint.
+// was drawn since the last Cls and can still be seen, and paints it under the controls on
+// every repaint.
 class ClientArea : public Gtk::Fixed {
   public:
     ClientArea(int naturalWidth, int naturalHeight);
 
     void Line(float x1, float y1, float x2, float y2, Colour colour, bool filled);
     void Cls();
-    const std::vector<DrawnBox>& drawn() const { return drawn_; }
+    const std::vector<DrawnBox>& drawn() const { return drawing_.boxes(); }
 
   protected:
     // The controls may stand beyond a shrunken window; they never hold the window's size up.
@@ -39,7 +29,7 @@ class ClientArea : public Gtk::Fixed {
   private:
     int naturalWidth_;
     int naturalHeight_;
-    std::vector<DrawnBox> drawn_;
+    Drawing drawing_;
 };
 
 } // namespace zendrel
