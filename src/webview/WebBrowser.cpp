@@ -91,6 +91,7 @@ WebBrowser::WebBrowser() {
     };
     connect("decide-policy", G_CALLBACK(onDecidePolicy));
     connect("load-changed", G_CALLBACK(onLoadChanged));
+    connect("resource-load-started", G_CALLBACK(onResourceLoadStarted));
     connect("load-failed", G_CALLBACK(onLoadFailed));
     connect("notify::estimated-load-progress", G_CALLBACK(onProgress));
     connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
@@ -275,10 +276,7 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
             BeforeNavigate2(uri, cancel);
             --insideBeforeNavigate_;
         }
-        if (!cancel) {
-            acceptedUri_ = uri;
-            quiet_ = false;
-        }
+        if (!cancel) quiet_ = false;
         if (!cancel && showsOfflinePage(action, uri)) {
             // Offline, the engine would only say that a content blocker stopped the page.
             webkit_policy_decision_ignore(decision);
@@ -306,7 +304,8 @@ bool WebBrowser::showsOfflinePage(gpointer actionPointer, const std::string& uri
 // The engine asks about sub-frames too, with no flag to tell them apart. A navigation belongs
 // to the main frame when we asked for its address, when it redirects the main frame's load
 // before that load commits, or when the user caused it (links, forms, history, reload).
-// A frame's own loads come without a gesture once the page is committed.
+// A frame's own loads come without a gesture once the page is committed. This rule picks
+// the navigations that BeforeNavigate2 hears; announcements follow the main frame's own load.
 bool WebBrowser::isMainFrameNavigation(gpointer actionPointer, const std::string& uri) {
     auto* action = static_cast<WebKitNavigationAction*>(actionPointer);
     if (!ownRequests_.empty()) {
@@ -341,10 +340,7 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
         // Once our request is decided, the load that starts next is the one it asked for.
         if (!wb->awaitingDecision_) wb->requestLoading_ = true;
         wb->fullProgressHeld_ = false;
-        const char* current = webkit_web_view_get_uri(view);
-        wb->raiseStatus(statusForLoad(!wb->acceptedUri_.empty() ? wb->acceptedUri_
-                                      : current                 ? current
-                                                                : ""));
+        wb->announced_ = false;
         // The engine sets a load's first progress before it announces the load, and a server
         // that holds the body back brings no further one until the page commits. A full bar
         // now is the last load's.
@@ -352,14 +348,14 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
         if (progress > 0.0 && progress < 1.0) wb->raiseProgress(progress);
         break;
     }
-    case WEBKIT_LOAD_REDIRECTED: {
-        const char* uri = webkit_web_view_get_uri(view);
-        wb->raiseStatus(statusForLoad(uri ? uri : ""));
+    case WEBKIT_LOAD_REDIRECTED:
+        wb->announce(webkit_web_view_get_uri(view));
         break;
-    }
     case WEBKIT_LOAD_COMMITTED:
         wb->provisional_ = false;
         wb->answered();
+        // A page restored from the page cache or written by us has requested nothing.
+        if (!wb->announced_) wb->announce(webkit_web_view_get_uri(view));
         break;
     case WEBKIT_LOAD_FINISHED:
         if (!wb->loading_) break;
@@ -435,6 +431,23 @@ GtkWidget* WebBrowser::onCreate(WebKitWebView*, gpointer action, gpointer self) 
     const std::string uri = requestUri(static_cast<WebKitNavigationAction*>(action));
     if (!uri.empty()) wb->loadOwn(uri);
     return nullptr;
+}
+
+// A load of the main frame is announced when that frame's own request goes out, with the
+// address it asks for, whoever started it: the program, the user, a script or a meta refresh.
+// The view's address cannot serve at the start: the engine keeps showing the page before until
+// a load it did not ask for itself commits. A frame's requests are never the main resource.
+void WebBrowser::onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource,
+                                       WebKitURIRequest* request, gpointer self) {
+    auto* wb = static_cast<WebBrowser*>(self);
+    if (wb->quiet_ || !wb->loading_ || wb->announced_) return;
+    if (resource != webkit_web_view_get_main_resource(view)) return;
+    wb->announce(webkit_uri_request_get_uri(request));
+}
+
+void WebBrowser::announce(const char* uri) {
+    announced_ = true;
+    raiseStatus(statusForLoad(uri ? uri : ""));
 }
 
 void WebBrowser::raiseStatus(const std::string& text) {

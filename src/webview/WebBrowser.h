@@ -19,6 +19,8 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitHitTestResult WebKitHitTestResult;
 typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
+typedef struct _WebKitWebResource WebKitWebResource;
+typedef struct _WebKitURIRequest WebKitURIRequest;
 typedef struct _GError GError;
 typedef struct _GCancellable GCancellable;
 typedef struct _GAsyncResult GAsyncResult;
@@ -62,6 +64,8 @@ class WebBrowser {
   private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
     static void onLoadChanged(WebKitWebView*, int event, gpointer self);
+    static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*,
+                                      gpointer self);
     static gboolean onLoadFailed(WebKitWebView*, int event, char* uri, GError* error,
                                  gpointer self);
     static void onProgress(WebKitWebView*, gpointer property, gpointer self);
@@ -81,6 +85,7 @@ class WebBrowser {
     bool checkIn();
     void answered();
     void endUnansweringPage();
+    void announce(const char* uri);
     void raiseStatus(const std::string& text);
     void raiseProgress(double progress);
     static std::string normalised(const std::string& uri);
@@ -92,11 +97,11 @@ class WebBrowser {
     std::deque<std::string> ownRequests_;        // addresses we asked for, not yet decided
     std::deque<WebKitPolicyDecision*> deferred_; // decisions raised inside BeforeNavigate2
     int insideBeforeNavigate_ = 0;
-    std::string acceptedUri_;              // the main-frame navigation last let through
     std::string loadStatus_{endOfLoading}; // what the load state says when no link is hovered
     std::string hoveredLink_;
     bool loading_ = false;
     bool provisional_ = false; // the main frame has started but not committed a load
+    bool announced_ = false;   // the main frame's load now under way has been announced
     bool quiet_ = false;       // the engine's own error page after a failure is loading
     bool fullProgressHeld_ = false;
     bool offline_ = false;
