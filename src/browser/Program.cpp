@@ -1,6 +1,6 @@
 #include "Program.h"
 
-#include "Icon.h"
+#include "WindowIcons.h"
 #include "frmBrowser.h"
 #include "frmSource.h"
 

@@ -2,15 +2,16 @@
 
 #include "Address.h"
 #include "ApiDeclarations.h"
-#include "Caption.h"
 #include "Failure.h"
-#include "Icon.h"
 #include "Int32.h"
 #include "MessageBox.h"
+#include "Mnemonic.h"
 #include "PageCopy.h"
 #include "Program.h"
 #include "SiteLog.h"
 #include "TextDecode.h"
+#include "Twips.h"
+#include "WindowIcons.h"
 #include "frmSource.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -423,7 +424,7 @@ void frmBrowser::mnuViewSource_Click() {
     try {
         state.strSource = fetchSource(addressText());
     } catch (const Failure& failure) {
-        malformed = failure.number() == Inet::malformedAddress;
+        malformed = failure.number() == failures::MalformedAddress;
     }
     if (malformed) attempt([&] { state.strSource = fetchSource(fileAddress(addressText())); });
     attempt([&] { program_.sourceWindow().SendData(state.strSource); });

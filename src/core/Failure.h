@@ -24,7 +24,8 @@ class Failure : public std::runtime_error {
     std::string description_;
 };
 
-// Numbers of the failures that our own rules raise.
+// Every failure number the program raises or tells apart lives here. The transfer component's
+// other failures carry libcurl's own codes, and the toolkit's carry the toolkit's.
 namespace failures {
 inline constexpr std::int32_t InvalidArgument = 5;      // a text cut with a negative length
 inline constexpr std::int32_t Overflow = 6;             // a value that does not fit 32 bits
@@ -32,16 +33,16 @@ inline constexpr std::int32_t InvalidValue = 380;       // a size the toolkit re
 inline constexpr std::int32_t FileError = 75;           // a file that cannot be opened or written
 inline constexpr std::int32_t BadAddress = -2147024809; // an address that cannot be opened
 inline constexpr std::int32_t NoPage = -2147467259;     // no page in that direction
+inline constexpr std::int32_t MalformedAddress = 3; // the transfer component's malformed address
 } // namespace failures
 
 // The program's default for the steps of a handler: run the step, and when it fails skip
-// it silently so that the handler goes on with its next step. Returns whether it ran.
-template <typename Step> bool attempt(Step&& step) {
+// it silently so that the handler goes on with its next step. A handler that must tell the
+// user catches the Failure itself and shows it in a message box instead.
+template <typename Step> void attempt(Step&& step) {
     try {
         std::forward<Step>(step)();
-        return true;
     } catch (const Failure&) {
-        return false;
     }
 }
 

@@ -31,10 +31,10 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     return bytes;
 }
 
-static_assert(Inet::malformedAddress == CURLE_URL_MALFORMAT);
+static_assert(failures::MalformedAddress == CURLE_URL_MALFORMAT);
 
 [[noreturn]] void malformed() {
-    throw Failure(Inet::malformedAddress, "URL is malformed");
+    throw Failure(failures::MalformedAddress, "URL is malformed");
 }
 
 // The address as curl is to fetch it. A text without a scheme is a web address; a web

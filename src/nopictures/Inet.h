@@ -27,8 +27,6 @@ class Inet {
     const std::string& contentType() const { return contentType_; }
 
     static constexpr std::size_t maxBody = 64u << 20;
-    // The failure number of an address that is not well formed (curl's own code for it).
-    static constexpr std::int32_t malformedAddress = 3;
 
   private:
     struct Handle;

@@ -1,5 +1,6 @@
 #include "Layout.h"
-#include "Caption.h"
+#include "Mnemonic.h"
+#include "Twips.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
-#include "Caption.h"
+#include "Mnemonic.h"
+#include "Twips.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "Address.h"
 #include "BrowserFixture.h"
-#include "Caption.h"
+#include "Mnemonic.h"
+#include "Twips.h"
 #include "frmSource.h"
 
 #include <filesystem>
@@ -27,7 +28,7 @@ class ViewSourceTest : public test::BrowserFixture {
     }
     std::string closedAddress() {
         auto closed = std::make_unique<test::TestServer>();
-        const std::string url = closed->url("/");
+        std::string url = closed->url("/");
         closed.reset();
         return url;
     }

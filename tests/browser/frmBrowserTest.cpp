@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
-#include "Caption.h"
 #include "Int32.h"
+#include "Mnemonic.h"
+#include "Twips.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <webkit2/webkit2.h>

@@ -55,8 +55,11 @@ TEST(Int32, AdditionOverflowsOutsideTheRange) {
 
 TEST(Attempt, SkipsAFailedStepAndGoesOn) {
     int reached = 0;
-    EXPECT_FALSE(attempt([&] { throw Failure(1, "x"); }));
-    EXPECT_TRUE(attempt([&] { ++reached; }));
+    attempt([&] {
+        throw Failure(1, "x");
+        ++reached;
+    });
+    attempt([&] { ++reached; });
     EXPECT_EQ(reached, 1);
 }
 

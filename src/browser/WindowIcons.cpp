@@ -1,4 +1,4 @@
-#include "Icon.h"
+#include "WindowIcons.h"
 
 #include <cairomm/context.h>
 #include <cairomm/surface.h>

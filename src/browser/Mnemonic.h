@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Twips.h"
-
 #include <string>
 #include <string_view>
 
