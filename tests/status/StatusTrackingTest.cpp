@@ -1,4 +1,5 @@
 #include "StatusTracking.h"
+#include "FakeStatusWindow.h"
 
 #include <vector>
 
@@ -7,30 +8,7 @@
 namespace zendrel {
 namespace {
 
-// A window as status tracking sees it, recording what it is asked to do.
-struct FakeWindow : StatusWindow {
-    std::string caption, address = "typed", last, date = "22/12/2026 04:00:00";
-    bool offline = false, pictures = true, logging = false, dates = false;
-    int clears = 0, rewrites = 0;
-    std::vector<std::pair<std::string, std::string>> entries;
-
-    void setStatusCaption(const std::string& c) override { caption = c; }
-    bool offlineChecked() override { return offline; }
-    void clearSurface() override { ++clears; }
-    std::string addressText() override { return address; }
-    void setAddressText(const std::string& t) override {
-        address = t;
-        ++rewrites;
-    }
-    bool showPictures() override { return pictures; }
-    bool logSites() override { return logging; }
-    bool logDates() override { return dates; }
-    std::string& lastStatus() override { return last; }
-    std::string dateText() override { return date; }
-    void appendLogEntry(const std::string& d, const std::string& a) override {
-        entries.emplace_back(d, a);
-    }
-};
+using FakeWindow = test::FakeStatusWindow;
 
 const std::string pageA = "Opening page http://a.org/...";
 const std::string pageB = "Opening page http://b.org/...";
