@@ -10,7 +10,8 @@ mode=${1:-run}
 build=${BUILD_DIR:-build}
 
 packages=(g++ cmake ninja-build pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
-          libcurl4-openssl-dev zlib1g-dev libgtest-dev xvfb xauth dbus adwaita-icon-theme)
+          libcurl4-openssl-dev zlib1g-dev libgtest-dev xvfb xauth dbus adwaita-icon-theme
+          clang-format)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -239,7 +239,7 @@ std::string WebBrowser::normalised(const std::string& uri) {
         GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
         nullptr);
     if (!parsed) return uri;
-    const std::string result = GText(g_uri_to_string(parsed)).get();
+    std::string result = GText(g_uri_to_string(parsed)).get();
     g_uri_unref(parsed);
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -125,7 +126,7 @@ std::string TestServer::url(const std::string& path) const {
 }
 
 void TestServer::route(const std::string& path, Response response) {
-    route(path, [response](const Request&) { return response; });
+    route(path, [response = std::move(response)](const Request&) { return response; });
 }
 
 void TestServer::route(const std::string& path, std::function<Response(const Request&)> handler) {

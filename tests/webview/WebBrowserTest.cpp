@@ -53,13 +53,8 @@ class WebBrowserTest : public ::testing::Test {
 };
 
 TEST_F(WebBrowserTest, RefusedAddressesFailAtOnce) {
-    const std::string rows[] = {"",
-                                "   ",
-                                "http://a\x01"
-                                "b/",
-                                "gopher://127.0.0.1/",
-                                "http://x/%zz",
-                                "javascript:void(0)"};
+    const std::string rows[] = {
+        "", "   ", "http://a\001b/", "gopher://127.0.0.1/", "http://x/%zz", "javascript:void(0)"};
     for (const std::string& text : rows) {
         SCOPED_TRACE(text);
         try {
