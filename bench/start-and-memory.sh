@@ -3,12 +3,26 @@
 # tree) of Zendrel beside a bare one-view WebKitGTK program, in paired runs, for one window
 # and after two New Windows (Ctrl+N).
 #   bash bench/start-and-memory.sh [BUILD_DIR] [RUNS]
-# Needs root (a loopback-only network namespace), xvfb, dbus and xdotool.
+# Needs root (a loopback-only network namespace), xvfb, dbus and xdotool, and the shared bench
+# beside the project: ../shared/bench with its browser-bench driver and minimal-webview.c
+# (SHARED_BENCH=FOLDER names another place for it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 runs=${2:-9}
-shared=$(realpath ../shared/bench)
+shared=$(realpath -m "${SHARED_BENCH:-../shared/bench}")
+if [ ! -x "$shared/browser-bench" ] || [ ! -f "$shared/minimal-webview.c" ]; then
+  echo "This bench needs the shared bench beside the project: $shared/browser-bench (the driver" >&2
+  echo "that starts both programs in paired runs) and $shared/minimal-webview.c (the bare" >&2
+  echo "one-view program it compares against). Neither is part of this repository; set" >&2
+  echo "SHARED_BENCH=FOLDER when the shared bench is elsewhere." >&2
+  exit 2
+fi
+for tool in xvfb-run dbus-daemon xdotool; do
+  command -v "$tool" >/dev/null || { echo "This bench needs $tool installed." >&2; exit 2; }
+done
+[ "$(id -u)" -eq 0 ] || { echo "This bench needs root, for its loopback-only network namespace." >&2; exit 2; }
+[ -x "$build/zendrel" ] || { echo "No program at $build/zendrel: build it first (bash build.sh test)." >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
