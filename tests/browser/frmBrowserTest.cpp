@@ -135,6 +135,8 @@ TEST_F(frmBrowserTest, EnterNavigatesAndAppends) {
     EXPECT_EQ(listOf(w.cmbAd),
               (std::vector<std::string>{server.url("/a"), " " + server.url("/a")}));
     EXPECT_TRUE(waitUntil([&] { return server.count("/a") == 2; }));
+    // Its announcement must not rewrite the address box after the text below is typed.
+    ASSERT_TRUE(loaded(w, server.url("/a")));
     setText(w, server.url("/a"));
     focusAddressBox(w);
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
