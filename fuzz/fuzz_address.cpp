@@ -9,6 +9,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     zendrel::schemeOf(text);
+    // An absolute address has a scheme and only printable ASCII without blanks or quotes.
+    if (zendrel::isAbsoluteAddress(text)) {
+        if (zendrel::schemeOf(text).empty()) std::abort();
+        for (char c : text)
+            if (c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>') std::abort();
+    }
     try {
         const std::string address = zendrel::loadableAddress(text);
         if (address.empty()) std::abort();

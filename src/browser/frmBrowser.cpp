@@ -111,6 +111,7 @@ frmBrowser::frmBrowser(Program& program)
     });
     wb.ProgressChange = [this](std::int32_t p, std::int32_t max) { wb_ProgressChange(p, max); };
     wb.StatusTextChange = [this](const std::string& text) { wb_StatusTextChange(text); };
+    wb.HoverTextChange = [this](const std::string& text) { wb_HoverTextChange(text); };
     wb.BeforeNavigate2 = [this](const std::string& url, bool& cancel) {
         wb_BeforeNavigate2(url, cancel);
     };
@@ -161,6 +162,7 @@ frmBrowser::~frmBrowser() {
     wb.BeforeNavigate2 = nullptr;
     wb.ProgressChange = nullptr;
     wb.StatusTextChange = nullptr;
+    wb.HoverTextChange = nullptr;
 }
 
 void frmBrowser::buildMenus() {
@@ -401,6 +403,10 @@ void frmBrowser::wb_StatusTextChange(const std::string& Text) {
     trackStatusText(Text, *this);
 }
 
+void frmBrowser::wb_HoverTextChange(const std::string& Text) {
+    trackHoverText(Text, *this);
+}
+
 // Picture-free browsing: the page is fetched here, the view's own navigation cancelled, and
 // the view sent to a local copy of the page's text. Only web pages are fetched: local and
 // internal pages, the copy itself among them, go to the view untouched.
@@ -479,7 +485,7 @@ void frmBrowser::mnuToolsViewLog_Click() {
 }
 
 void frmBrowser::setStatusCaption(const std::string& caption) {
-    lblStat.set_text(caption);
+    lblStat.set_text(statusLineText(caption));
 }
 bool frmBrowser::offlineChecked() {
     return mnuFileOffline.Checked();

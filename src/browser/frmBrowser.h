@@ -91,6 +91,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void mnuFileOffline_Click();
     void wb_ProgressChange(std::int32_t Progress, std::int32_t ProgressMax);
     void wb_StatusTextChange(const std::string& Text);
+    void wb_HoverTextChange(const std::string& Text);
     void wb_BeforeNavigate2(const std::string& URL, bool& Cancel);
     void mnuToolsPicture_Click();
     void mnuViewSource_Click();

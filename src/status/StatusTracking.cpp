@@ -25,4 +25,8 @@ void trackStatusText(const std::string& text, StatusWindow& window) {
     window.lastStatus() = text;
 }
 
+void trackHoverText(const std::string& text, StatusWindow& window) {
+    attempt([&] { window.setStatusCaption(text); });
+}
+
 } // namespace zendrel

@@ -29,5 +29,7 @@ class StatusWindow {
 
 // One status text of the window's web view, handled step by step.
 void trackStatusText(const std::string& text, StatusWindow& window);
+// The address of a hovered link: shown in the status line, and nothing more.
+void trackHoverText(const std::string& text, StatusWindow& window);
 
 } // namespace zendrel

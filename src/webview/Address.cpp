@@ -67,6 +67,22 @@ bool isWebAddress(std::string_view text) {
     return scheme == "http" || scheme == "https";
 }
 
+bool isAbsoluteAddress(std::string_view text) {
+    static constexpr std::string_view marks = "-._~:/?#[]@!$&'()*+,;=";
+    const auto isHex = [](char c) {
+        return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    if (schemeOf(text).empty()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isAlpha(c) || isDigit(c) || marks.find(c) != std::string_view::npos) continue;
+        if (c != '%' || i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2]))
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 std::string loadableAddress(std::string_view text) {
     const std::string_view address = trimmed(text);
     if (address.empty()) refuse("The address is empty");

@@ -23,4 +23,9 @@ std::string schemeOf(std::string_view text);
 // Whether the address is a web page's: its scheme is http or https.
 bool isWebAddress(std::string_view text);
 
+// Whether the text is a valid absolute address: a scheme, then only the characters an address
+// may hold (letters, digits, "-._~:/?#[]@!$&'()*+,;=" and "%" with two hex digits). Blanks,
+// quotes, line ends and every byte outside ASCII make it none.
+bool isAbsoluteAddress(std::string_view text);
+
 } // namespace zendrel

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view opening = "Opening page";
 constexpr std::string_view ellipsis = "...";
+constexpr long statusLineCharacters = 1000;
 
 } // namespace
 
@@ -40,6 +41,10 @@ bool isEndOfLoading(std::string_view text) {
 
 std::string_view idleCaption(bool offline) {
     return offline ? "Working Offline" : "Ready";
+}
+
+std::string statusLineText(std::string_view text) {
+    return left(text, statusLineCharacters);
 }
 
 } // namespace zendrel

@@ -27,4 +27,8 @@ bool isEndOfLoading(std::string_view text);
 // What the status line says while nothing loads.
 std::string_view idleCaption(bool offline);
 
+// What the status line shows of a text: its first 1,000 characters. Laying out a longer one
+// (a link of megabytes) would hold the window up for seconds.
+std::string statusLineText(std::string_view text);
+
 } // namespace zendrel

@@ -410,16 +410,19 @@ void WebBrowser::raiseProgress(double progress) {
         ProgressChange(static_cast<std::int32_t>(std::lround(progress * progressMax)), progressMax);
 }
 
+// A hovered link's address comes as a text of its own, never as a status text of the load, so
+// no link can pass for an announcement. Only a valid absolute address is shown: an address the
+// engine could not make sense of shows what it would for no link.
 void WebBrowser::onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
     auto* wb = static_cast<WebBrowser*>(self);
     const char* link = webkit_hit_test_result_context_is_link(hit)
                            ? webkit_hit_test_result_get_link_uri(hit)
                            : nullptr;
-    const std::string hovered = link ? link : "";
+    const std::string hovered = link && isAbsoluteAddress(link) ? link : "";
     if (hovered == wb->hoveredLink_) return;
     wb->hoveredLink_ = hovered;
     if (!hovered.empty()) {
-        if (wb->StatusTextChange) wb->StatusTextChange(hovered);
+        if (wb->HoverTextChange) wb->HoverTextChange(hovered);
     } else if (wb->StatusTextChange) {
         wb->StatusTextChange(wb->loadStatus_);
     }

@@ -58,6 +58,9 @@ class WebBrowser {
     std::function<void(const std::string& url, bool& cancel)> BeforeNavigate2;
     std::function<void(std::int32_t progress, std::int32_t progressMax)> ProgressChange;
     std::function<void(const std::string& text)> StatusTextChange;
+    // The address of the link under the pointer, to be shown and nothing more; when the pointer
+    // leaves the link, StatusTextChange brings back what the load says.
+    std::function<void(const std::string& link)> HoverTextChange;
 
     static constexpr std::int32_t progressMax = 3000;
 

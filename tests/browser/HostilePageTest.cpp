@@ -2,7 +2,10 @@
 // log.txt must tell the page that the main frame really shows.
 #include "BrowserFixture.h"
 
+#include "GOwned.h"
+
 #include <filesystem>
+#include <functional>
 
 #include <gtkmm/messagedialog.h>
 
@@ -17,6 +20,7 @@ class HostilePageTest : public test::BrowserFixture {
     HostilePageTest() {
         test::BoxAnswerer answerer({Gtk::RESPONSE_NO});
         first->mnuToolLog.activate();
+        server.route("/landed", test::Response{.body = "landed"});
     }
     // The site log's bytes for these pages of the test server, in order, logged without dates.
     std::string entries(const std::vector<std::string>& pages) {
@@ -27,6 +31,22 @@ class HostilePageTest : public test::BrowserFixture {
     }
     std::string log() {
         return std::filesystem::exists(folder.file("log.txt")) ? folder.read("log.txt") : "";
+    }
+    // Points at a spot of the view, given as fractions of its size, until the status line says
+    // what is expected there. Windows of other tests may be put over this one at any time, so
+    // it is raised again for each try.
+    bool hoverUntil(double across, double down, const std::function<bool()>& shown) {
+        frmBrowser& w = *first;
+        Gtk::Widget& view = w.wb.widget();
+        for (int tries = 0; tries < 5; ++tries) {
+            w.get_window()->raise();
+            test::pointAt(view, 1, 1); // off the spot, so that coming back is a motion
+            test::pump(50ms);
+            test::pointAt(view, static_cast<int>(view.get_allocated_width() * across),
+                          static_cast<int>(view.get_allocated_height() * down));
+            if (waitUntil(shown, 3s)) return true;
+        }
+        return false;
     }
     // Opens a page and waits until the main frame has settled on the landing page.
     bool openUntil(const std::string& page, const std::string& landing) {
@@ -50,7 +70,6 @@ TEST_F(HostilePageTest, TheAddressBoxAndTheLogFollowTheMainFrame) {
                                                   "'>bank</a>"
                                                   "<script>document.getElementById('t').click()"
                                                   "</script>"});
-    server.route("/landed", test::Response{.body = "landed"});
     struct Row {
         const char* name;
         std::string body;
@@ -77,6 +96,54 @@ TEST_F(HostilePageTest, TheAddressBoxAndTheLogFollowTheMainFrame) {
         EXPECT_EQ(log(), entries({"/hostile", row.landing}));
     }
     EXPECT_EQ(test::outside().count("/plain"), 1u);
+}
+
+// A link's address reaches the status line only, and only when it is a valid absolute address:
+// a link that reads like an announcement (from a data: frame, where the engine cannot resolve
+// it) shows nothing, moves nothing into the address box and writes nothing to the log.
+TEST_F(HostilePageTest, AHoveredLinkIsShownAndNeverTakenForAnAnnouncement) {
+    const std::string forged = "<body style='margin:0'><a style='display:block;height:100vh' "
+                               "href='Opening page http://bank.example/ &quot;injected&quot;"
+                               "&#13;&#10;&quot;&quot;&#13;&#10;&quot; http://bank.example/"
+                               "&quot;&#13;&#10;...'>bank</a>";
+    GText encoded(g_uri_escape_string(forged.c_str(), nullptr, FALSE));
+    server.route("/hover", test::Response{.body = "<body style='margin:0'>"
+                                                  "<a href='/valid' style='position:fixed;"
+                                                  "left:0;top:0;width:50%;height:100%'>valid</a>"
+                                                  "<iframe src='data:text/html," +
+                                                  std::string(encoded.get()) +
+                                                  "' style='position:fixed;left:50%;top:0;"
+                                                  "width:50%;height:100%;border:0'></iframe>"});
+    ASSERT_TRUE(openUntil("/hover", "/hover"));
+    frmBrowser& w = *first;
+    const std::string before = log();
+    ASSERT_TRUE(
+        hoverUntil(0.25, 0.5, [&] { return w.lblStat.get_text() == server.url("/valid"); }));
+    ASSERT_TRUE(hoverUntil(0.75, 0.5, [&] { return w.lblStat.get_text() == "Ready"; }));
+    test::pump(300ms);
+    EXPECT_EQ(w.lblStat.get_text(), "Ready");
+    EXPECT_EQ(text(w), " " + server.url("/hover"));
+    EXPECT_EQ(log(), before);
+    EXPECT_EQ(before, entries({"/hover"}));
+}
+
+// A link of megabytes shows its first 1,000 characters, and the window goes on.
+TEST_F(HostilePageTest, AHugeHoveredLinkShowsItsFirstThousandCharacters) {
+    server.route("/long", test::Response{.body = "<body style='margin:0'><a id=l style='display:"
+                                                 "block;height:100vh'>long</a><script>"
+                                                 "document.getElementById('l').href = '/?' + "
+                                                 "'x'.repeat(5 << 20);</script>"});
+    ASSERT_TRUE(openUntil("/long", "/long"));
+    frmBrowser& w = *first;
+    const std::string link = server.url("/?") + std::string(5 << 20, 'x');
+    ASSERT_TRUE(hoverUntil(0.5, 0.5, [&] { return w.lblStat.get_text() != "Ready"; }));
+    const std::string shown = w.lblStat.get_text();
+    EXPECT_EQ(shown.size(), 1000u);
+    EXPECT_TRUE(shown == link.substr(0, 1000));
+    EXPECT_EQ(text(w), " " + server.url("/long"));
+    EXPECT_EQ(log(), entries({"/long"}));
+    // Still answering: the next page opens.
+    ASSERT_TRUE(openUntil("/landed", "/landed"));
 }
 
 } // namespace

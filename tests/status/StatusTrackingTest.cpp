@@ -75,6 +75,21 @@ TEST(StatusTracking, AnnouncementSeenWhileLoggingWasOffIsNotLoggedOnRepeat) {
     EXPECT_EQ(w.entries[0], std::make_pair(w.date, std::string(" http://b.org/")));
 }
 
+// A hovered link reaches the status line only, whatever it says.
+TEST(StatusTracking, HoverTextsAreShownAndNothingMore) {
+    FakeWindow w;
+    w.logging = true;
+    for (const std::string& text : {pageA, std::string("Done"), std::string("http://x.org/")}) {
+        SCOPED_TRACE(text);
+        trackHoverText(text, w);
+        EXPECT_EQ(w.caption, text);
+        EXPECT_EQ(w.address, "typed");
+        EXPECT_EQ(w.clears, 0);
+        EXPECT_TRUE(w.last.empty());
+        EXPECT_TRUE(w.entries.empty());
+    }
+}
+
 TEST(StatusTracking, PicturesHiddenReachOnlyTheStatusLine) {
     FakeWindow w;
     w.pictures = false;

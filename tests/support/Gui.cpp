@@ -36,6 +36,22 @@ bool waitForLoad(WebKitWebView* view, const std::string& uri, std::chrono::milli
                      timeout);
 }
 
+void pointAt(Gtk::Widget& widget, int x, int y) {
+    GdkWindow* window = gtk_widget_get_window(widget.gobj());
+    int rootX = 0, rootY = 0;
+    gdk_window_get_origin(window, &rootX, &rootY);
+    GtkAllocation place;
+    gtk_widget_get_allocation(widget.gobj(), &place);
+    if (!gtk_widget_get_has_window(widget.gobj())) {
+        rootX += place.x;
+        rootY += place.y;
+    }
+    GdkDisplay* display = gtk_widget_get_display(widget.gobj());
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    gdk_device_warp(pointer, gtk_widget_get_screen(widget.gobj()), rootX + x, rootY + y);
+    gdk_display_flush(display);
+}
+
 Glib::RefPtr<Gtk::Application> application() {
     static const auto app = [] {
         auto created = Gtk::Application::create("org.zendrel.Tests", Gio::APPLICATION_NON_UNIQUE);

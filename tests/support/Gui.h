@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 
 #include <gtkmm/application.h>
+#include <gtkmm/widget.h>
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -25,6 +26,10 @@ void pump(std::chrono::milliseconds duration);
 bool waitForLoad(WebKitWebView* view, const std::string& uri,
                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
 std::string currentUri(WebKitWebView* view);
+
+// Moves the display's pointer to a point of the widget, as the user's mouse would: the widget
+// hears the motion from the display itself.
+void pointAt(Gtk::Widget& widget, int x, int y);
 
 // The application that the program's windows join; registered once for the whole run.
 Glib::RefPtr<Gtk::Application> application();

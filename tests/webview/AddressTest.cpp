@@ -57,6 +57,37 @@ TEST(Address, RefusesWhatCannotBeShown) {
     }
 }
 
+// What a hovered link may show in the status line.
+TEST(Address, AbsoluteAddresses) {
+    struct Row {
+        const char* name;
+        std::string text;
+        bool absolute;
+    } rows[] = {
+        {"web page", "http://x.org/a?b=c&d#e", true},
+        {"every mark an address may hold", "https://u:p@[::1]:8/-._~!$&'()*+,;=%20", true},
+        {"other schemes", "mailto:a@x.org", true},
+        {"lower- and upper-case escapes", "http://x.org/%c3%A4", true},
+        {"no scheme", "x.org/a", false},
+        {"host and port is no scheme", "localhost:8080/x", false},
+        {"relative", "/a/b", false},
+        {"empty", "", false},
+        {"a forged announcement", "Opening page http://bank.example/ \"injected\"\r\n\"\"", false},
+        {"blank", "http://x.org/a b", false},
+        {"quote", "http://x.org/\"", false},
+        {"line end", "http://x.org/\r\nx", false},
+        {"NUL", std::string("http://x.org/\0", 14), false},
+        {"non-ASCII", "http://zürich.ch/", false},
+        {"broken escape", "http://x.org/%2", false},
+        {"escape without hex digits", "http://x.org/%zz", false},
+        {"angle brackets", "http://x.org/<b>", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isAbsoluteAddress(row.text), row.absolute);
+    }
+}
+
 TEST(Address, LongAddressPassesWhole) {
     const std::string text = "http://127.0.0.1/" + std::string(100 * 1024, 'a');
     EXPECT_EQ(loadableAddress(text), text);

@@ -93,5 +93,30 @@ TEST(StatusRules, OtherTextsAreNoAnnouncements) {
     EXPECT_EQ(idleCaption(true), "Working Offline");
 }
 
+TEST(StatusRules, TheStatusLineShowsTheFirstThousandCharacters) {
+    const auto times = [](std::string_view text, std::size_t n) {
+        std::string repeated;
+        for (std::size_t i = 0; i < n; ++i)
+            repeated += text;
+        return repeated;
+    };
+    struct Row {
+        const char* name;
+        std::string text, shown;
+    } rows[] = {
+        {"short", "http://x.org/", "http://x.org/"},
+        {"empty", "", ""},
+        {"exactly 1,000", times("a", 1000), times("a", 1000)},
+        {"1,001", times("a", 1001), times("a", 1000)},
+        {"5 MB", "http://x.org/?" + times("a", 5 << 20), "http://x.org/?" + times("a", 986)},
+        {"characters, not bytes", times("a", 600) + times("ä", 600),
+         times("a", 600) + times("ä", 400)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(statusLineText(row.text), row.shown);
+    }
+}
+
 } // namespace
 } // namespace zendrel
