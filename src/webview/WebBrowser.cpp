@@ -75,7 +75,10 @@ void WebBrowser::prepareEngine() {
     compileOfflineRules();
 }
 
-WebBrowser::WebBrowser() {
+WebBrowser::WebBrowser()
+    : watchdog_([this](GCancellable* checkIn) { sendCheckIn(checkIn); },
+                [this] { webkit_web_view_terminate_web_process(view_); },
+                [this] { return webkit_web_view_is_loading(view_) != FALSE; }) {
     // Each view keeps the engine's default: its own settings and its own content manager.
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -100,7 +103,6 @@ WebBrowser::WebBrowser() {
 }
 
 WebBrowser::~WebBrowser() {
-    answered();
     // A view destroyed with its window has dropped its handlers already.
     for (gulong id : handlers_)
         if (g_signal_handler_is_connected(view_, id)) g_signal_handler_disconnect(view_, id);
@@ -147,44 +149,18 @@ void WebBrowser::Refresh() {
 
 void WebBrowser::Stop() {
     webkit_web_view_stop_loading(view_);
-    if (loading_) awaitAnswer(nullptr);
+    if (loading_) watchdog_.requestMade(nullptr);
 }
 
 void WebBrowser::ask(std::function<void()> request) {
     request();
-    awaitAnswer(std::move(request));
+    watchdog_.requestMade(std::move(request));
 }
 
-// A page can keep its process too busy to hear Stop or the next address (a gigabyte of text
-// being laid out). While a request of ours waits, the view checks in with that process once a
-// second; a check-in left unanswered for five seconds of the main loop ends the process, as the
-// user would, and the request is made again on a fresh one. A slow server alone never does:
-// the process answers check-ins while it waits for the network. Counting seconds as ticks
-// keeps a main loop held up by our own work (a fetch) from counting against the page.
-void WebBrowser::awaitAnswer(std::function<void()> again) {
-    awaitingDecision_ = static_cast<bool>(again);
-    requestLoading_ = false;
-    unanswered_ = std::move(again);
-    if (answerDue_.connected()) return;
-    answerDue_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebBrowser::checkIn), 1000);
-}
-
-bool WebBrowser::checkIn() {
-    // Decided and no longer loading: a jump within the page, or a navigation we cancelled.
-    if (!awaitingDecision_ && !webkit_web_view_is_loading(view_)) {
-        answered();
-        return false;
-    }
-    if (!checkIns_) {
-        checkIns_.reset(g_cancellable_new());
-        secondsUnheard_ = 0;
-        webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY,
-                                                    checkIns_.get(), onCheckedIn, this);
-        return true;
-    }
-    if (++secondsUnheard_ < answerSeconds) return true;
-    endUnansweringPage();
-    return false;
+// Any question the page's process must answer itself serves as a check-in.
+void WebBrowser::sendCheckIn(GCancellable* checkIn) {
+    webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, checkIn,
+                                                onCheckedIn, this);
 }
 
 void WebBrowser::onCheckedIn(GObject* view, GAsyncResult* result, gpointer self) {
@@ -193,30 +169,14 @@ void WebBrowser::onCheckedIn(GObject* view, GAsyncResult* result, gpointer self)
     const bool dropped = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     g_clear_error(&error);
     // A dropped check-in may outlive its view; the next one goes out on the next tick.
-    if (!dropped) static_cast<WebBrowser*>(self)->checkIns_.reset();
-}
-
-void WebBrowser::answered() {
-    answerDue_.disconnect();
-    unanswered_ = nullptr;
-    awaitingDecision_ = false;
-    requestLoading_ = false;
-    if (checkIns_) g_cancellable_cancel(checkIns_.get());
-    checkIns_.reset();
-}
-
-void WebBrowser::endUnansweringPage() {
-    const std::function<void()> again = std::move(unanswered_);
-    answered();
-    webkit_web_view_terminate_web_process(view_);
-    if (again) again();
+    if (!dropped) static_cast<WebBrowser*>(self)->watchdog_.checkedIn();
 }
 
 void WebBrowser::onProcessEnded(WebKitWebView*, int, gpointer self) {
     auto* wb = static_cast<WebBrowser*>(self);
     // The page's load ends with its process, whatever ended it, and nothing more will answer.
     if (wb->loading_) wb->loadEnded();
-    wb->answered();
+    wb->watchdog_.processEnded();
 }
 
 void WebBrowser::setLoadImages(bool load) {
@@ -248,7 +208,7 @@ gboolean WebBrowser::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
                                     gpointer self) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* wb = static_cast<WebBrowser*>(self);
-    wb->awaitingDecision_ = false;
+    wb->watchdog_.decisionArrived();
     g_object_ref(decision);
     if (wb->insideBeforeNavigate_ > 0) {
         // A modal loop inside the window's handler: decide this one after the handler returns.
@@ -337,8 +297,7 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
     case WEBKIT_LOAD_STARTED: {
         wb->loading_ = true;
         wb->provisional_ = true;
-        // Once our request is decided, the load that starts next is the one it asked for.
-        if (!wb->awaitingDecision_) wb->requestLoading_ = true;
+        wb->watchdog_.loadStarted();
         wb->fullProgressHeld_ = false;
         wb->announced_ = false;
         // The engine sets a load's first progress before it announces the load, and a server
@@ -353,7 +312,7 @@ void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
         break;
     case WEBKIT_LOAD_COMMITTED:
         wb->provisional_ = false;
-        wb->answered();
+        wb->watchdog_.committed();
         // A page restored from the page cache or written by us has requested nothing.
         if (!wb->announced_) wb->announce(webkit_web_view_get_uri(view));
         break;
@@ -384,9 +343,7 @@ gboolean WebBrowser::onLoadFailed(WebKitWebView*, int, char*, GError* error, gpo
 }
 
 void WebBrowser::loadEnded() {
-    // The page stopped on the way to a new request has not answered that request: its process
-    // may still be too busy to carry it out.
-    if (!unanswered_ || requestLoading_) answered();
+    watchdog_.loadEnded();
     loading_ = false;
     provisional_ = false;
     fullProgressHeld_ = false;

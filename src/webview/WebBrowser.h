@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GOwned.h"
+#include "PageWatchdog.h"
 #include "StatusText.h"
 
 #include <cstdint>
@@ -84,10 +85,7 @@ class WebBrowser {
     void goTo(WebKitBackForwardListItem* entry, const char* missing);
     void loadEnded();
     void ask(std::function<void()> request);
-    void awaitAnswer(std::function<void()> again);
-    bool checkIn();
-    void answered();
-    void endUnansweringPage();
+    void sendCheckIn(GCancellable* checkIn);
     void announce(const char* uri);
     void raiseStatus(const std::string& text);
     void raiseProgress(double progress);
@@ -108,15 +106,7 @@ class WebBrowser {
     bool quiet_ = false;       // the engine's own error page after a failure is loading
     bool fullProgressHeld_ = false;
     bool offline_ = false;
-    // The request of ours the page's process has not answered yet, kept to be made again should
-    // that process have to be ended first; empty for Stop, which ending the process fulfils.
-    std::function<void()> unanswered_;
-    bool awaitingDecision_ = false; // no navigation decision has come since the request
-    bool requestLoading_ = false;   // the load the request decided on has started
-    sigc::connection answerDue_;    // ticks once a second while the request waits
-    GOwned<GCancellable> checkIns_;
-    int secondsUnheard_ = 0; // ticks since the check-in out now was sent
-    static constexpr int answerSeconds = 5;
+    PageWatchdog watchdog_;
 };
 
 } // namespace zendrel
