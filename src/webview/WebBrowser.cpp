@@ -2,6 +2,7 @@
 
 #include "Address.h"
 #include "Failure.h"
+#include "MainFrame.h"
 #include "StatusText.h"
 
 #include <cmath>
@@ -13,20 +14,6 @@
 
 namespace zendrel {
 namespace {
-
-std::string statusForLoad(const std::string& uri) {
-    if (isWebAddress(uri)) return announcement(uri);
-    if (schemeOf(uri) == "file") {
-        GText path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
-        if (path) return loadingText(path.get());
-    }
-    return loadingText(uri);
-}
-
-std::string requestUri(WebKitNavigationAction* action) {
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    return uri ? uri : "";
-}
 
 // Working offline blocks every request that would leave the machine; local files still load.
 constexpr const char* offlineRules = R"([
@@ -121,7 +108,7 @@ void WebBrowser::Navigate(const std::string& text) {
 }
 
 void WebBrowser::loadOwn(const std::string& uri) {
-    ownRequests_.push_back(normalised(uri));
+    ownRequests_.add(uri);
     ask([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
@@ -149,7 +136,7 @@ void WebBrowser::Refresh() {
 
 void WebBrowser::Stop() {
     webkit_web_view_stop_loading(view_);
-    if (loading_) watchdog_.requestMade(nullptr);
+    if (loading()) watchdog_.requestMade(nullptr);
 }
 
 void WebBrowser::ask(std::function<void()> request) {
@@ -172,11 +159,10 @@ void WebBrowser::onCheckedIn(GObject* view, GAsyncResult* result, gpointer self)
     if (!dropped) static_cast<WebBrowser*>(self)->watchdog_.checkedIn();
 }
 
-void WebBrowser::onProcessEnded(WebKitWebView*, int, gpointer self) {
-    auto* wb = static_cast<WebBrowser*>(self);
+void WebBrowser::processEnded() {
     // The page's load ends with its process, whatever ended it, and nothing more will answer.
-    if (wb->loading_) wb->loadEnded();
-    wb->watchdog_.processEnded();
+    if (loading()) loadEnded();
+    watchdog_.processEnded();
 }
 
 void WebBrowser::setLoadImages(bool load) {
@@ -193,33 +179,20 @@ void WebBrowser::setOffline(bool offline) {
     offline_ = offline;
 }
 
-std::string WebBrowser::normalised(const std::string& uri) {
-    GUri* parsed = g_uri_parse(
-        uri.c_str(),
-        GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
-        nullptr);
-    if (!parsed) return uri;
-    std::string result = GText(g_uri_to_string(parsed)).get();
-    g_uri_unref(parsed);
-    return result;
-}
-
-gboolean WebBrowser::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type,
-                                    gpointer self) {
+gboolean WebBrowser::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    auto* wb = static_cast<WebBrowser*>(self);
-    wb->watchdog_.decisionArrived();
+    watchdog_.decisionArrived();
     g_object_ref(decision);
-    if (wb->insideBeforeNavigate_ > 0) {
+    if (insideBeforeNavigate_ > 0) {
         // A modal loop inside the window's handler: decide this one after the handler returns.
-        wb->deferred_.push_back(decision);
+        deferred_.push_back(decision);
         return TRUE;
     }
-    wb->decide(decision);
-    while (!wb->deferred_.empty()) {
-        WebKitPolicyDecision* next = wb->deferred_.front();
-        wb->deferred_.pop_front();
-        wb->decide(next);
+    decide(decision);
+    while (!deferred_.empty()) {
+        WebKitPolicyDecision* next = deferred_.front();
+        deferred_.pop_front();
+        decide(next);
     }
     return TRUE;
 }
@@ -230,13 +203,13 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = requestUri(action);
     bool cancel = false;
-    if (isMainFrameNavigation(action, uri)) {
+    if (ownRequests_.claim(uri) || isMainFrameNavigation(action, phase_)) {
         if (BeforeNavigate2) {
             ++insideBeforeNavigate_;
             BeforeNavigate2(uri, cancel);
             --insideBeforeNavigate_;
         }
-        if (!cancel) quiet_ = false;
+        if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
         if (!cancel && showsOfflinePage(action, uri)) {
             // Offline, the engine would only say that a content blocker stopped the page.
             webkit_policy_decision_ignore(decision);
@@ -254,112 +227,76 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
 }
 
 // Offline, a web page is replaced by our own notice; history may still show cached pages.
-bool WebBrowser::showsOfflinePage(gpointer actionPointer, const std::string& uri) {
-    auto* action = static_cast<WebKitNavigationAction*>(actionPointer);
+bool WebBrowser::showsOfflinePage(WebKitNavigationAction* action, const std::string& uri) {
     return offline_ && isWebAddress(uri) &&
            webkit_navigation_action_get_navigation_type(action) !=
                WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
 }
 
-// The engine asks about sub-frames too, with no flag to tell them apart. A navigation belongs
-// to the main frame when we asked for its address, when it redirects the main frame's load
-// before that load commits, or when the user caused it (links, forms, history, reload).
-// A frame's own loads come without a gesture once the page is committed. This rule picks
-// the navigations that BeforeNavigate2 hears; announcements follow the main frame's own load.
-bool WebBrowser::isMainFrameNavigation(gpointer actionPointer, const std::string& uri) {
-    auto* action = static_cast<WebKitNavigationAction*>(actionPointer);
-    if (!ownRequests_.empty()) {
-        const std::string key = normalised(uri);
-        for (auto it = ownRequests_.begin(); it != ownRequests_.end(); ++it) {
-            if (*it == key) {
-                ownRequests_.erase(ownRequests_.begin(), it + 1);
-                return true;
-            }
-        }
-    }
-    if (webkit_navigation_action_is_redirect(action)) return provisional_;
-    switch (webkit_navigation_action_get_navigation_type(action)) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
-    case WEBKIT_NAVIGATION_TYPE_RELOAD:
-        return true;
-    default:
-        return webkit_navigation_action_is_user_gesture(action);
-    }
-}
-
-void WebBrowser::onLoadChanged(WebKitWebView* view, int event, gpointer self) {
-    auto* wb = static_cast<WebBrowser*>(self);
-    if (wb->quiet_) return;
+void WebBrowser::loadChanged(int event) {
+    if (phase_ == LoadPhase::errorPage) return;
     switch (event) {
     case WEBKIT_LOAD_STARTED: {
-        wb->loading_ = true;
-        wb->provisional_ = true;
-        wb->watchdog_.loadStarted();
-        wb->fullProgressHeld_ = false;
-        wb->announced_ = false;
+        phase_ = LoadPhase::provisional;
+        watchdog_.loadStarted();
+        fullProgressHeld_ = false;
+        announced_ = false;
         // The engine sets a load's first progress before it announces the load, and a server
         // that holds the body back brings no further one until the page commits. A full bar
         // now is the last load's.
-        const double progress = webkit_web_view_get_estimated_load_progress(view);
-        if (progress > 0.0 && progress < 1.0) wb->raiseProgress(progress);
+        const double progress = webkit_web_view_get_estimated_load_progress(view_);
+        if (progress > 0.0 && progress < 1.0) raiseProgress(progress);
         break;
     }
     case WEBKIT_LOAD_REDIRECTED:
-        wb->announce(webkit_web_view_get_uri(view));
+        announce(webkit_web_view_get_uri(view_));
         break;
     case WEBKIT_LOAD_COMMITTED:
-        wb->provisional_ = false;
-        wb->watchdog_.committed();
+        if (phase_ == LoadPhase::provisional) phase_ = LoadPhase::committed;
+        watchdog_.committed();
         // A page restored from the page cache or written by us has requested nothing.
-        if (!wb->announced_) wb->announce(webkit_web_view_get_uri(view));
+        if (!announced_) announce(webkit_web_view_get_uri(view_));
         break;
     case WEBKIT_LOAD_FINISHED:
-        if (!wb->loading_) break;
-        if (wb->fullProgressHeld_ && wb->ProgressChange)
-            wb->ProgressChange(progressMax, progressMax);
-        wb->loadEnded();
+        if (!loading()) break;
+        if (fullProgressHeld_ && ProgressChange) ProgressChange(progressMax, progressMax);
+        loadEnded();
         break;
     default:
         break;
     }
 }
 
-gboolean WebBrowser::onLoadFailed(WebKitWebView*, int, char*, GError* error, gpointer self) {
-    auto* wb = static_cast<WebBrowser*>(self);
+gboolean WebBrowser::loadFailed(GError* error) {
     // Ignoring a redirect interrupts its load; that is our own doing, not a failure to show.
     if (g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
-        if (wb->ownRequests_.empty()) wb->loadEnded();
+        if (ownRequests_.empty()) loadEnded();
         return TRUE;
     }
-    wb->loadEnded();
+    loadEnded();
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
     // The engine's error page follows; its own load events say nothing to the window.
-    wb->quiet_ = true;
+    phase_ = LoadPhase::errorPage;
     return FALSE;
 }
 
 void WebBrowser::loadEnded() {
     watchdog_.loadEnded();
-    loading_ = false;
-    provisional_ = false;
+    if (phase_ != LoadPhase::errorPage) phase_ = LoadPhase::idle;
     fullProgressHeld_ = false;
     raiseStatus(std::string(endOfLoading));
 }
 
-void WebBrowser::onProgress(WebKitWebView* view, gpointer, gpointer self) {
-    auto* wb = static_cast<WebBrowser*>(self);
-    if (!wb->loading_ || wb->quiet_) return;
-    const double progress = webkit_web_view_get_estimated_load_progress(view);
+void WebBrowser::progressChanged() {
+    if (!loading()) return;
+    const double progress = webkit_web_view_get_estimated_load_progress(view_);
     // The engine jumps to 1.0 when a load is stopped or fails; only a finished load shows it.
     if (progress >= 1.0) {
-        wb->fullProgressHeld_ = true;
+        fullProgressHeld_ = true;
         return;
     }
-    wb->raiseProgress(progress);
+    raiseProgress(progress);
 }
 
 void WebBrowser::raiseProgress(double progress) {
@@ -370,26 +307,24 @@ void WebBrowser::raiseProgress(double progress) {
 // A hovered link's address comes as a text of its own, never as a status text of the load, so
 // no link can pass for an announcement. Only a valid absolute address is shown: an address the
 // engine could not make sense of shows what it would for no link.
-void WebBrowser::onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
-    auto* wb = static_cast<WebBrowser*>(self);
+void WebBrowser::mouseTargetChanged(WebKitHitTestResult* hit) {
     const char* link = webkit_hit_test_result_context_is_link(hit)
                            ? webkit_hit_test_result_get_link_uri(hit)
                            : nullptr;
     const std::string hovered = link && isAbsoluteAddress(link) ? link : "";
-    if (hovered == wb->hoveredLink_) return;
-    wb->hoveredLink_ = hovered;
+    if (hovered == hoveredLink_) return;
+    hoveredLink_ = hovered;
     if (!hovered.empty()) {
-        if (wb->HoverTextChange) wb->HoverTextChange(hovered);
-    } else if (wb->StatusTextChange) {
-        wb->StatusTextChange(wb->loadStatus_);
+        if (HoverTextChange) HoverTextChange(hovered);
+    } else if (StatusTextChange) {
+        StatusTextChange(loadStatus_);
     }
 }
 
-GtkWidget* WebBrowser::onCreate(WebKitWebView*, gpointer action, gpointer self) {
+GtkWidget* WebBrowser::createRequested(WebKitNavigationAction* action) {
     // A page's request for a new window opens in this one.
-    auto* wb = static_cast<WebBrowser*>(self);
-    const std::string uri = requestUri(static_cast<WebKitNavigationAction*>(action));
-    if (!uri.empty()) wb->loadOwn(uri);
+    const std::string uri = requestUri(action);
+    if (!uri.empty()) loadOwn(uri);
     return nullptr;
 }
 
@@ -397,12 +332,10 @@ GtkWidget* WebBrowser::onCreate(WebKitWebView*, gpointer action, gpointer self) 
 // address it asks for, whoever started it: the program, the user, a script or a meta refresh.
 // The view's address cannot serve at the start: the engine keeps showing the page before until
 // a load it did not ask for itself commits. A frame's requests are never the main resource.
-void WebBrowser::onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource,
-                                       WebKitURIRequest* request, gpointer self) {
-    auto* wb = static_cast<WebBrowser*>(self);
-    if (wb->quiet_ || !wb->loading_ || wb->announced_) return;
-    if (resource != webkit_web_view_get_main_resource(view)) return;
-    wb->announce(webkit_uri_request_get_uri(request));
+void WebBrowser::resourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request) {
+    if (!loading() || announced_) return;
+    if (resource != webkit_web_view_get_main_resource(view_)) return;
+    announce(webkit_uri_request_get_uri(request));
 }
 
 void WebBrowser::announce(const char* uri) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GOwned.h"
+#include "MainFrame.h"
 #include "PageWatchdog.h"
 #include "StatusText.h"
 
@@ -22,6 +23,8 @@ typedef struct _WebKitHitTestResult WebKitHitTestResult;
 typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 typedef struct _WebKitWebResource WebKitWebResource;
 typedef struct _WebKitURIRequest WebKitURIRequest;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
+typedef struct _GParamSpec GParamSpec;
 typedef struct _GError GError;
 typedef struct _GCancellable GCancellable;
 typedef struct _GAsyncResult GAsyncResult;
@@ -66,21 +69,44 @@ class WebBrowser {
     static constexpr std::int32_t progressMax = 3000;
 
   private:
-    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
-    static void onLoadChanged(WebKitWebView*, int event, gpointer self);
-    static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*,
-                                      gpointer self);
-    static gboolean onLoadFailed(WebKitWebView*, int event, char* uri, GError* error,
-                                 gpointer self);
-    static void onProgress(WebKitWebView*, gpointer property, gpointer self);
-    static void onMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint modifiers, gpointer self);
-    static GtkWidget* onCreate(WebKitWebView*, gpointer action, gpointer self);
-    static void onProcessEnded(WebKitWebView*, int reason, gpointer self);
+    // The engine's signals, each handed to the member of the same name.
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d, int type,
+                                   WebBrowser* self) {
+        return self->decidePolicy(d, type);
+    }
+    static void onLoadChanged(WebKitWebView*, int event, WebBrowser* self) {
+        self->loadChanged(event);
+    }
+    static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource,
+                                      WebKitURIRequest* request, WebBrowser* self) {
+        self->resourceLoadStarted(resource, request);
+    }
+    static gboolean onLoadFailed(WebKitWebView*, int, char*, GError* error, WebBrowser* self) {
+        return self->loadFailed(error);
+    }
+    static void onProgress(WebKitWebView*, GParamSpec*, WebBrowser* self) {
+        self->progressChanged();
+    }
+    static void onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, WebBrowser* self) {
+        self->mouseTargetChanged(hit);
+    }
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, WebBrowser* self) {
+        return self->createRequested(action);
+    }
+    static void onProcessEnded(WebKitWebView*, int, WebBrowser* self) { self->processEnded(); }
     static void onCheckedIn(GObject* view, GAsyncResult* result, gpointer self);
 
+    gboolean decidePolicy(WebKitPolicyDecision* decision, int type);
+    void loadChanged(int event);
+    void resourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request);
+    gboolean loadFailed(GError* error);
+    void progressChanged();
+    void mouseTargetChanged(WebKitHitTestResult* hit);
+    GtkWidget* createRequested(WebKitNavigationAction* action);
+    void processEnded();
+
     void decide(WebKitPolicyDecision* decision);
-    bool isMainFrameNavigation(gpointer action, const std::string& uri);
-    bool showsOfflinePage(gpointer action, const std::string& uri);
+    bool showsOfflinePage(WebKitNavigationAction* action, const std::string& uri);
     void loadOwn(const std::string& uri);
     void goTo(WebKitBackForwardListItem* entry, const char* missing);
     void loadEnded();
@@ -89,21 +115,21 @@ class WebBrowser {
     void announce(const char* uri);
     void raiseStatus(const std::string& text);
     void raiseProgress(double progress);
-    static std::string normalised(const std::string& uri);
+    bool loading() const {
+        return phase_ == LoadPhase::provisional || phase_ == LoadPhase::committed;
+    }
 
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr; // the gtkmm face of view_, owned by it
     std::vector<gulong> handlers_;
 
-    std::deque<std::string> ownRequests_;        // addresses we asked for, not yet decided
+    OwnRequests ownRequests_;
     std::deque<WebKitPolicyDecision*> deferred_; // decisions raised inside BeforeNavigate2
     int insideBeforeNavigate_ = 0;
     std::string loadStatus_{endOfLoading}; // what the load state says when no link is hovered
     std::string hoveredLink_;
-    bool loading_ = false;
-    bool provisional_ = false; // the main frame has started but not committed a load
-    bool announced_ = false;   // the main frame's load now under way has been announced
-    bool quiet_ = false;       // the engine's own error page after a failure is loading
+    LoadPhase phase_ = LoadPhase::idle;
+    bool announced_ = false; // the main frame's load now under way has been announced
     bool fullProgressHeld_ = false;
     bool offline_ = false;
     PageWatchdog watchdog_;
