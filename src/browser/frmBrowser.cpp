@@ -14,6 +14,8 @@
 #include "WindowIcons.h"
 #include "frmSource.h"
 
+#include <cstdlib>
+
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
@@ -101,10 +103,10 @@ frmBrowser::frmBrowser(Program& program)
         },
         false);
     cmbAd.signal_changed().connect([this] {
-        if (cmbAd.get_active_row_number() < 0) return;
-        listPosition_ = cmbAd.get_active_row_number();
-        cmbAd_Click();
+        if (cmbAd.get_active_row_number() >= 0) chooseListEntry(cmbAd.get_active_row_number());
     });
+    cmbAd.property_popup_shown().signal_changed().connect([this] { listChoiceRaised_ = false; });
+    watchListActivation();
     Label1Box.signal_button_press_event().connect([this](GdkEventButton*) {
         Label1_Click();
         return true;
@@ -158,6 +160,7 @@ frmBrowser::frmBrowser(Program& program)
 
 frmBrowser::~frmBrowser() {
     pendingResize_.disconnect();
+    if (listMenu_) g_signal_handler_disconnect(listMenu_, listActivation_);
     // The engine's events must not reach a window that is going away.
     wb.BeforeNavigate2 = nullptr;
     wb.ProgressChange = nullptr;
@@ -290,6 +293,30 @@ void frmBrowser::cmbAd_Click() {
     } catch (const Failure& failure) {
         msgBox(*this, failure.description() + std::to_string(failure.number()));
     }
+}
+
+void frmBrowser::chooseListEntry(int row) {
+    listPosition_ = row;
+    listChoiceRaised_ = true;
+    cmbAd_Click();
+}
+
+// The box tells of a choice only when it changes the chosen entry; its drop-down list tells of
+// every choice, that of the entry chosen already included.
+void frmBrowser::watchListActivation() {
+    GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(cmbAd.gobj()));
+    for (GList* menu = menus; menu && !listMenu_; menu = menu->next) {
+        if (!g_signal_lookup("menu-activate", G_OBJECT_TYPE(menu->data))) continue;
+        listMenu_ = G_OBJECT(menu->data);
+        listActivation_ =
+            g_signal_connect(listMenu_, "menu-activate", G_CALLBACK(onListActivated), this);
+    }
+}
+
+// Runs after the box's own handler: a choice that changed the entry has raised Click already.
+void frmBrowser::onListActivated(GObject*, const char* path, gpointer self) {
+    auto* window = static_cast<frmBrowser*>(self);
+    if (!window->listChoiceRaised_) window->chooseListEntry(std::atoi(path));
 }
 
 // The arrow keys in the address box move through its list as a combo box's list does, each

@@ -75,6 +75,9 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     bool cmbAd_KeyPress(int KeyAscii);
     bool stepThroughList(guint key);
     void cmbAd_Click();
+    void chooseListEntry(int row);
+    void watchListActivation();
+    static void onListActivated(GObject* list, const char* path, gpointer self);
     void Label1_Click();
     void mnuFileGo_Click();
     void cmdBack_Click();
@@ -117,7 +120,10 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     std::string startPage_;
     BrowserLayout layout_ = BrowserLayout::design();
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
-    int listPosition_ = -1; // the address list's entry chosen last
+    int listPosition_ = -1;         // the address list's entry chosen last
+    bool listChoiceRaised_ = false; // the drop-down list's choice has raised Click
+    GObject* listMenu_ = nullptr;   // the drop-down list, owned by the address box
+    gulong listActivation_ = 0;
     sigc::connection pendingResize_;
 
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};

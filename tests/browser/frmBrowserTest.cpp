@@ -143,6 +143,60 @@ TEST_F(frmBrowserTest, EnterNavigatesAndAppends) {
     EXPECT_EQ(listOf(w.cmbAd).back(), server.url("/a")); // equal entries stay twice
 }
 
+// The drop-down list's item that shows the address box's entry in row.
+GtkWidget* listItem(frmBrowser& w, int row) {
+    GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(w.cmbAd.gobj()));
+    if (!menus) return nullptr;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menus->data));
+    GtkWidget* found = nullptr;
+    for (GList* item = items; item && !found; item = item->next) {
+        GtkWidget* shown = gtk_bin_get_child(GTK_BIN(item->data));
+        if (!GTK_IS_CELL_VIEW(shown)) continue;
+        GtkTreePath* path = gtk_cell_view_get_displayed_row(GTK_CELL_VIEW(shown));
+        if (path && gtk_tree_path_get_indices(path)[0] == row) found = GTK_WIDGET(item->data);
+        if (path) gtk_tree_path_free(path);
+    }
+    g_list_free(items);
+    return found;
+}
+
+// Opens the address box's drop-down list and chooses the entry in row, as a click does.
+void chooseFromDropDown(frmBrowser& w, int row) {
+    w.cmbAd.popup();
+    ASSERT_TRUE(waitUntil([&] { return w.cmbAd.property_popup_shown().get_value(); }));
+    GtkWidget* item = listItem(w, row);
+    ASSERT_NE(item, nullptr);
+    GtkWidget* list = gtk_widget_get_parent(item);
+    // What a click on the item does.
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(list), item, TRUE);
+    ASSERT_TRUE(waitUntil([&] { return !w.cmbAd.property_popup_shown().get_value(); }));
+}
+
+TEST_F(frmBrowserTest, ChoosingTheChosenEntryAgainOpensItAgain) {
+    frmBrowser& w = *first;
+    folder.write("page.htm", "<html><body>page</body></html>");
+    w.cmbAd.append(folder.file("page.htm"));
+    w.cmbAd.append("gopher://127.0.0.1/");
+    const std::string page = "file://" + folder.file("page.htm");
+    const std::string start = "file://" + folder.file("default.htm");
+    for (const char* round : {"first choice", "the same entry again"}) {
+        SCOPED_TRACE(round);
+        focusAddressBox(w);
+        chooseFromDropDown(w, 0);
+        ASSERT_TRUE(loaded(w, page));
+        EXPECT_TRUE(focusInView(w));
+        w.mnuFileBack.activate(); // a local page leaves the box's text as chosen
+        ASSERT_TRUE(loaded(w, start));
+    }
+    for (const char* round : {"first choice", "the same entry again"}) {
+        SCOPED_TRACE(round);
+        test::BoxAnswerer answerer;
+        chooseFromDropDown(w, 1);
+        EXPECT_TRUE(waitUntil([&] { return answerer.seen().size() == 1; }));
+    }
+    EXPECT_EQ(listOf(w.cmbAd).size(), 2u);
+}
+
 TEST_F(frmBrowserTest, ChoosingAnEntryNavigatesOrShowsTheRefusal) {
     frmBrowser& w = *first;
     server.route("/chosen", test::Response{.body = "chosen"});
