@@ -3,67 +3,27 @@
 #include "Address.h"
 #include "Failure.h"
 #include "MainFrame.h"
+#include "OfflineMode.h"
 #include "StatusText.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
-namespace {
-
-// Working offline blocks every request that would leave the machine; local files still load.
-constexpr const char* offlineRules = R"([
-    {"trigger": {"url-filter": "^https?://"}, "action": {"type": "block"}},
-    {"trigger": {"url-filter": "^wss?://"}, "action": {"type": "block"}}
-])";
-
-WebKitUserContentFilter* offlineFilter = nullptr; // compiled once, shared by every view
-
-std::string offlinePage(const std::string& uri) {
-    GText address(g_markup_escape_text(uri.c_str(), -1));
-    return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Working offline</title></head>"
-           "<body style='font-family: sans-serif; margin: 2em'>"
-           "<h1 style='font-size: 1.3em'>This page is not available while working offline</h1>"
-           "<p style='color: #555; word-break: break-all'>" +
-           std::string(address.get()) + "</p></body></html>";
-}
-
-void compileOfflineRules() {
-    const std::string path = std::string(g_get_user_cache_dir()) + "/zendrel/content-filters";
-    GOwned<WebKitUserContentFilterStore> store(webkit_user_content_filter_store_new(path.c_str()));
-    GBytes* rules = g_bytes_new_static(offlineRules, std::strlen(offlineRules));
-    bool done = false;
-    webkit_user_content_filter_store_save(
-        store.get(), "offline", rules, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer done) {
-            offlineFilter = webkit_user_content_filter_store_save_finish(
-                WEBKIT_USER_CONTENT_FILTER_STORE(source), result, nullptr);
-            *static_cast<bool*>(done) = true;
-        },
-        &done);
-    // The rules must be ready before the first window can be switched offline; compiling two
-    // rules takes about a millisecond beside the engine's own start.
-    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-    while (!done && g_get_monotonic_time() < deadline)
-        g_main_context_iteration(nullptr, TRUE);
-    g_bytes_unref(rules);
-}
-
-} // namespace
 
 void WebBrowser::prepareEngine() {
     // The web process sandbox is the engine's own protection against hostile pages; it can
     // only be switched on before the first view exists.
     webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
-    compileOfflineRules();
+    OfflineMode::prepare();
 }
 
-WebBrowser::WebBrowser()
-    : watchdog_([this](GCancellable* checkIn) { sendCheckIn(checkIn); },
+WebBrowser::WebBrowser(const OfflineMode* offlineMode)
+    : offlineMode_(offlineMode),
+      watchdog_([this](GCancellable* checkIn) { sendCheckIn(checkIn); },
                 [this] { webkit_web_view_terminate_web_process(view_); },
                 [this] { return webkit_web_view_is_loading(view_) != FALSE; }) {
     // Each view keeps the engine's default: its own settings and its own content manager.
@@ -170,13 +130,18 @@ void WebBrowser::setLoadImages(bool load) {
 }
 
 void WebBrowser::setOffline(bool offline) {
-    if (!offlineFilter) throw Failure(failures::NoPage, "Working offline is not available");
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
-    if (offline)
-        webkit_user_content_manager_add_filter(manager, offlineFilter);
-    else
-        webkit_user_content_manager_remove_filter(manager, offlineFilter);
     offline_ = offline;
+    blockNetwork();
+}
+
+// The rules block every request of the view's pages. Until they are ready the view's own
+// decisions keep it from leaving the machine: it refuses every web navigation, frames'
+// included, and shows the offline page for the main frame's; the rules come in at the first
+// decision after they are ready.
+void WebBrowser::blockNetwork() {
+    if (filtered_ == offline_ || !offlineMode_) return;
+    if (offlineMode_->apply(webkit_web_view_get_user_content_manager(view_), offline_))
+        filtered_ = offline_;
 }
 
 gboolean WebBrowser::decidePolicy(WebKitPolicyDecision* decision, int type) {
@@ -203,6 +168,7 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = requestUri(action);
     bool cancel = false;
+    blockNetwork();
     if (ownRequests_.claim(uri) || isMainFrameNavigation(action, phase_)) {
         if (BeforeNavigate2) {
             ++insideBeforeNavigate_;
@@ -214,10 +180,12 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
             // Offline, the engine would only say that a content blocker stopped the page.
             webkit_policy_decision_ignore(decision);
             g_object_unref(decision);
-            webkit_web_view_load_alternate_html(view_, offlinePage(uri).c_str(), uri.c_str(),
+            webkit_web_view_load_alternate_html(view_, OfflineMode::page(uri).c_str(), uri.c_str(),
                                                 nullptr);
             return;
         }
+    } else if (offline_ && !filtered_ && isWebAddress(uri)) {
+        cancel = true;
     }
     if (cancel)
         webkit_policy_decision_ignore(decision);
@@ -229,8 +197,8 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
 // Offline, a web page is replaced by our own notice; history may still show cached pages.
 bool WebBrowser::showsOfflinePage(WebKitNavigationAction* action, const std::string& uri) {
     return offline_ && isWebAddress(uri) &&
-           webkit_navigation_action_get_navigation_type(action) !=
-               WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
+           (!filtered_ || webkit_navigation_action_get_navigation_type(action) !=
+                              WEBKIT_NAVIGATION_TYPE_BACK_FORWARD);
 }
 
 void WebBrowser::loadChanged(int event) {

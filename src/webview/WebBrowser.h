@@ -4,6 +4,7 @@
 
 #include "GOwned.h"
 #include "MainFrame.h"
+#include "OfflineMode.h"
 #include "PageWatchdog.h"
 #include "StatusText.h"
 
@@ -34,7 +35,8 @@ namespace zendrel {
 // One web view of one browser window.
 class WebBrowser {
   public:
-    WebBrowser();
+    // A view that works offline with the given rules, by default those of every view.
+    explicit WebBrowser(const OfflineMode* offlineMode = OfflineMode::shared());
     ~WebBrowser();
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
@@ -108,6 +110,7 @@ class WebBrowser {
     void decide(WebKitPolicyDecision* decision);
     bool showsOfflinePage(WebKitNavigationAction* action, const std::string& uri);
     void loadOwn(const std::string& uri);
+    void blockNetwork();
     void goTo(WebKitBackForwardListItem* entry, const char* missing);
     void loadEnded();
     void ask(std::function<void()> request);
@@ -131,8 +134,10 @@ class WebBrowser {
     LoadPhase phase_ = LoadPhase::idle;
     bool announced_ = false; // the main frame's load now under way has been announced
     bool fullProgressHeld_ = false;
+    const OfflineMode* offlineMode_;
     bool offline_ = false;
     PageWatchdog watchdog_;
+    bool filtered_ = false; // the offline rules are in the view's content manager
 };
 
 } // namespace zendrel

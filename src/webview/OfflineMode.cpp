@@ -1,0 +1,102 @@
+#include "OfflineMode.h"
+
+#include "GOwned.h"
+
+#include <gio/gio.h>
+#include <glibmm/main.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+
+// What the compile's answer writes: shared between the mode and the answer, so that an answer
+// that comes after the mode has gone, or after its wait has ended, still finds it.
+struct OfflineMode::Compile {
+    GOwned<GCancellable> cancel{g_cancellable_new()};
+    WebKitUserContentFilter* filter = nullptr;
+    bool answered = false;
+
+    ~Compile() {
+        if (filter) webkit_user_content_filter_unref(filter);
+    }
+    static void onSaved(GObject* store, GAsyncResult* result, gpointer pending);
+};
+
+void OfflineMode::Compile::onSaved(GObject* store, GAsyncResult* result, gpointer pending) {
+    // The answer holds its own share of the compile's state, dropped with this call.
+    const std::unique_ptr<std::shared_ptr<Compile>> held(
+        static_cast<std::shared_ptr<Compile>*>(pending));
+    Compile& compile = **held;
+    compile.filter = webkit_user_content_filter_store_save_finish(
+        WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
+    compile.answered = true;
+}
+
+OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules,
+                         std::chrono::milliseconds wait)
+    : compile_(std::make_shared<Compile>()) {
+    GOwned<WebKitUserContentFilterStore> store(
+        webkit_user_content_filter_store_new(storeFolder.c_str()));
+    GBytes* source = g_bytes_new(rules.data(), rules.size());
+    webkit_user_content_filter_store_save(
+        store.get(), "offline", source, compile_->cancel.get(), Compile::onSaved,
+        std::make_unique<std::shared_ptr<Compile>>(compile_).release());
+    g_bytes_unref(source);
+    bool waited = false;
+    sigc::connection deadline = Glib::signal_timeout().connect(
+        [&waited] {
+            waited = true;
+            return false;
+        },
+        static_cast<unsigned>(wait.count()));
+    while (!compile_->answered && !waited)
+        g_main_context_iteration(nullptr, TRUE);
+    deadline.disconnect();
+}
+
+OfflineMode::~OfflineMode() {
+    if (!compile_->answered) g_cancellable_cancel(compile_->cancel.get());
+}
+
+OfflineMode::Rules OfflineMode::rules() const {
+    if (!compile_->answered) return Rules::Compiling;
+    return compile_->filter ? Rules::Ready : Rules::Failed;
+}
+
+bool OfflineMode::apply(WebKitUserContentManager* manager, bool offline) const {
+    if (!compile_->filter) return false;
+    if (offline)
+        webkit_user_content_manager_add_filter(manager, compile_->filter);
+    else
+        webkit_user_content_manager_remove_filter(manager, compile_->filter);
+    return true;
+}
+
+namespace {
+std::unique_ptr<OfflineMode>& sharedMode() {
+    static std::unique_ptr<OfflineMode> mode;
+    return mode;
+}
+} // namespace
+
+void OfflineMode::prepare() {
+    if (sharedMode()) return;
+    // Compiling two rules takes about a millisecond beside the engine's own start.
+    sharedMode() = std::make_unique<OfflineMode>(std::string(g_get_user_cache_dir()) +
+                                                     "/zendrel/content-filters",
+                                                 ruleList, std::chrono::seconds(10));
+}
+
+const OfflineMode* OfflineMode::shared() {
+    return sharedMode().get();
+}
+
+std::string OfflineMode::page(const std::string& uri) {
+    GText address(g_markup_escape_text(uri.c_str(), -1));
+    return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Working offline</title></head>"
+           "<body style='font-family: sans-serif; margin: 2em'>"
+           "<h1 style='font-size: 1.3em'>This page is not available while working offline</h1>"
+           "<p style='color: #555; word-break: break-all'>" +
+           std::string(address.get()) + "</p></body></html>";
+}
+
+} // namespace zendrel
