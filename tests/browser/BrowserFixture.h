@@ -31,10 +31,20 @@ inline std::vector<std::string> listOf(Gtk::ComboBoxText& box) {
     return entries;
 }
 
+// Presses and releases a key in widget's window. The key goes through the display server, so
+// this waits until the window has had its release: by then the press has been handled whole.
 inline void sendKey(Gtk::Widget& widget, guint key,
                     GdkModifierType modifiers = GdkModifierType(0)) {
+    bool released = false;
+    sigc::connection seen = widget.get_toplevel()->signal_key_release_event().connect(
+        [&](GdkEventKey* event) {
+            released = released || event->keyval == key;
+            return false;
+        },
+        false);
     gtk_test_widget_send_key(widget.gobj(), key, modifiers);
-    test::pump(50ms);
+    EXPECT_TRUE(test::waitUntil([&] { return released; })) << "the key never reached the window";
+    seen.disconnect();
 }
 
 class BrowserFixture : public ::testing::Test {
@@ -64,7 +74,7 @@ class BrowserFixture : public ::testing::Test {
     void focusAddressBox(frmBrowser& window) {
         window.present();
         window.cmbAd.get_entry()->grab_focus();
-        test::pump(50ms);
+        EXPECT_TRUE(test::waitUntil([&] { return focusInAddressBox(window); }));
     }
 
     test::TempFolder folder;

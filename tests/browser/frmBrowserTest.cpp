@@ -131,12 +131,13 @@ TEST_F(frmBrowserTest, EnterNavigatesAndAppends) {
     EXPECT_TRUE(focusInView(w));
     // The address box now holds the opened page, as address tracking wrote it.
     focusAddressBox(w);
+    test::LoadCounter loads(w.wb.engineView());
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_KP_Enter);
     EXPECT_EQ(listOf(w.cmbAd),
               (std::vector<std::string>{server.url("/a"), " " + server.url("/a")}));
-    EXPECT_TRUE(waitUntil([&] { return server.count("/a") == 2; }));
-    // Its announcement must not rewrite the address box after the text below is typed.
-    ASSERT_TRUE(loaded(w, server.url("/a")));
+    // The load it opened has ended, so its announcement cannot rewrite the text typed below.
+    EXPECT_TRUE(waitUntil([&] { return loads.finished() == 1; }));
+    EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/a"));
     setText(w, server.url("/a"));
     focusAddressBox(w);
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
@@ -342,9 +343,13 @@ TEST_F(frmBrowserTest, QuickLaunchOpensTheBareHost) {
         ASSERT_TRUE(waitUntil([&] { return seenHost(row.host) == before + 1; }));
         EXPECT_TRUE(waitUntil([&] { return text(w) == " http://" + row.host + "/"; }));
         // The shortcut, also from inside the address box.
+        EXPECT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(w.wb.engineView()); }));
         focusAddressBox(w);
+        test::LoadCounter loads(w.wb.engineView());
         sendKey(*w.cmbAd.get_entry(), row.key, GDK_CONTROL_MASK);
-        ASSERT_TRUE(waitUntil([&] { return seenHost(row.host) == before + 2; }));
+        EXPECT_TRUE(focusInView(w));
+        ASSERT_TRUE(waitUntil([&] { return loads.finished() == 1; }));
+        EXPECT_EQ(test::currentUri(w.wb.engineView()), "http://" + row.host + "/");
     }
 }
 

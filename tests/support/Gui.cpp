@@ -31,6 +31,19 @@ std::string currentUri(WebKitWebView* view) {
     return uri ? uri : "";
 }
 
+LoadCounter::LoadCounter(WebKitWebView* view)
+    : view_(view),
+      handler_(g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this)) {
+}
+
+LoadCounter::~LoadCounter() {
+    g_signal_handler_disconnect(view_, handler_);
+}
+
+void LoadCounter::onLoadChanged(WebKitWebView*, int event, void* self) {
+    if (event == WEBKIT_LOAD_FINISHED) ++static_cast<LoadCounter*>(self)->finished_;
+}
+
 bool waitForLoad(WebKitWebView* view, const std::string& uri, std::chrono::milliseconds timeout) {
     return waitUntil([&] { return !webkit_web_view_is_loading(view) && currentUri(view) == uri; },
                      timeout);

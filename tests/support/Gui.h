@@ -31,6 +31,23 @@ std::string currentUri(WebKitWebView* view);
 // hears the motion from the display itself.
 void pointAt(Gtk::Widget& widget, int x, int y);
 
+// Counts the loads that a view finishes while it lives: a repeated address may be served from
+// the engine's cache, so only the view itself can tell that it loaded it again.
+class LoadCounter {
+  public:
+    explicit LoadCounter(WebKitWebView* view);
+    ~LoadCounter();
+    LoadCounter(const LoadCounter&) = delete;
+    LoadCounter& operator=(const LoadCounter&) = delete;
+    int finished() const { return finished_; }
+
+  private:
+    static void onLoadChanged(WebKitWebView*, int event, void* self);
+    WebKitWebView* view_;
+    unsigned long handler_;
+    int finished_ = 0;
+};
+
 // The application that the program's windows join; registered once for the whole run.
 Glib::RefPtr<Gtk::Application> application();
 
