@@ -289,10 +289,12 @@ void WebBrowser::mouseTargetChanged(WebKitHitTestResult* hit) {
     }
 }
 
+// A page's request for a new window is a navigation of this one, by the rules of a link on a
+// web page: only web addresses. The engine itself never opens a local file, a data: page or a
+// script from a page's link, and this way must not either; such requests go silently.
 GtkWidget* WebBrowser::createRequested(WebKitNavigationAction* action) {
-    // A page's request for a new window opens in this one.
     const std::string uri = requestUri(action);
-    if (!uri.empty()) loadOwn(uri);
+    if (isWebAddress(uri)) loadOwn(uri);
     return nullptr;
 }
 

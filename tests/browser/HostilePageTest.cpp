@@ -146,5 +146,47 @@ TEST_F(HostilePageTest, AHugeHoveredLinkShowsItsFirstThousandCharacters) {
     ASSERT_TRUE(openUntil("/landed", "/landed"));
 }
 
+// A page's request for a new window opens in this one with a link's rules: web addresses only.
+TEST_F(HostilePageTest, WindowOpenGoesToWebAddressesOnly) {
+    server.route("/opener", test::Response{.body = "<title>opener</title>opener"});
+    struct Row {
+        const char* name;
+        std::string target;
+        std::string landing; // empty: refused, the opener stays
+    } rows[] = {
+        {"a local file", "file:///etc/passwd", ""},
+        {"a data: page", "data:text/html,<title>made up</title>made up", ""},
+        {"a script", "javascript:document.title='ran'", ""},
+        {"another scheme", "ftp://127.0.0.1/", ""},
+        {"a web page", "/landed", "/landed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(folder.file("log.txt"));
+        first->state.strLastStatus.clear();
+        ASSERT_TRUE(openUntil("/opener", "/opener"));
+        frmBrowser& w = *first;
+        const std::string script = "window.open(\"" + row.target + "\")";
+        webkit_web_view_evaluate_javascript(w.wb.engineView(), script.c_str(), -1, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+        if (row.landing.empty()) {
+            test::pump(700ms);
+            EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/opener"));
+            EXPECT_STREQ(webkit_web_view_get_title(w.wb.engineView()), "opener");
+            EXPECT_EQ(text(w), " " + server.url("/opener"));
+            EXPECT_EQ(w.lblStat.get_text(), "Ready");
+            EXPECT_EQ(log(), entries({"/opener"}));
+        } else {
+            ASSERT_TRUE(waitUntil([&] {
+                return test::currentUri(w.wb.engineView()) == server.url(row.landing) &&
+                       !webkit_web_view_is_loading(w.wb.engineView()) &&
+                       w.lblStat.get_text() == "Ready";
+            }));
+            EXPECT_EQ(text(w), " " + server.url(row.landing));
+            EXPECT_EQ(log(), entries({"/opener", row.landing}));
+        }
+    }
+}
+
 } // namespace
 } // namespace zendrel
