@@ -1,5 +1,6 @@
 // Decoding of fetched bytes for display: always valid UTF-8 without NUL, and valid UTF-8
-// input comes out unchanged. The first line of the input is the declared content type.
+// input comes out unchanged but for its NULs, shown as their symbol. The first line of the input is
+// the declared content type.
 #include "TextDecode.h"
 
 #include <cstdint>
@@ -16,8 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string shown = zendrel::decodeForDisplay(bytes, contentType);
     if (!g_utf8_validate_len(shown.data(), shown.size(), nullptr)) std::abort();
     if (shown.find('\0') != std::string::npos) std::abort();
-    if (bytes.find('\0') == std::string::npos &&
-        g_utf8_validate_len(bytes.data(), bytes.size(), nullptr) && shown != bytes)
-        std::abort();
+    std::string withoutNuls = bytes;
+    for (char& c : withoutNuls)
+        if (c == '\0') c = ' ';
+    if (g_utf8_validate_len(withoutNuls.data(), withoutNuls.size(), nullptr)) {
+        std::string expected;
+        for (char c : bytes)
+            expected += c == '\0' ? std::string("\u2400") : std::string(1, c);
+        if (shown != expected) std::abort();
+    }
     return 0;
 }

@@ -50,12 +50,57 @@ std::string withVisibleNuls(std::string text) {
     return out;
 }
 
-// The bytes as UTF-8: unchanged when they are valid, else by the declared character set,
-// else as Windows-1252.
+// The bytes read as UTF-8 with NUL allowed: how many characters of more than one byte are
+// well formed, and how many bytes belong to none. Each byte that belongs to none becomes
+// U+FFFD in out, when given.
+struct Utf8Reading {
+    std::size_t multiByte = 0, invalid = 0;
+};
+
+Utf8Reading readUtf8(std::string_view bytes, std::string* out = nullptr) {
+    Utf8Reading reading;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            if (out) *out += bytes[i];
+            ++i;
+            continue;
+        }
+        const gunichar code =
+            g_utf8_get_char_validated(bytes.data() + i, static_cast<gssize>(bytes.size() - i));
+        if (code > 0x10FFFF) {
+            ++reading.invalid;
+            if (out) *out += "\uFFFD";
+            ++i;
+            continue;
+        }
+        char buffer[6];
+        const auto length = static_cast<std::size_t>(g_unichar_to_utf8(code, buffer));
+        ++reading.multiByte;
+        if (out) out->append(bytes.data() + i, length);
+        i += length;
+    }
+    return reading;
+}
+
+bool isUtf8Name(std::string_view charset) {
+    return charset == "utf-8" || charset == "utf8";
+}
+
+// The bytes as UTF-8: unchanged when they are UTF-8; with U+FFFD for each stray byte when
+// they are UTF-8 but for a few such bytes (no more than the well-formed characters of more
+// than one byte) or declared UTF-8; else by the declared character set, else as
+// Windows-1252.
 std::string asUtf8(std::string_view bytes, std::string_view contentType) {
-    if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr)) return std::string(bytes);
+    const Utf8Reading reading = readUtf8(bytes);
+    if (reading.invalid == 0) return std::string(bytes);
     const std::string charset = declaredCharset(contentType);
-    if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
+    if (isUtf8Name(charset) || reading.invalid <= reading.multiByte) {
+        std::string out;
+        out.reserve(bytes.size() + 2 * reading.invalid);
+        readUtf8(bytes, &out);
+        return out;
+    }
+    if (!charset.empty()) {
         gsize written = 0;
         GError* error = nullptr;
         GText converted(g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",

@@ -5,9 +5,11 @@
 
 namespace zendrel {
 
-// The fetched bytes as display text (UTF-8): as they are when they are valid UTF-8, else
-// decoded by the character set that the content type declares, else as Windows-1252, so
-// that no byte is dropped. A NUL, which no text box can hold, shows as the symbol for NUL.
+// The fetched bytes as display text (UTF-8): as they are when they are UTF-8 (a NUL makes
+// no text less so); with U+FFFD for each stray byte when they are UTF-8 but for a few stray
+// bytes, or declared UTF-8; else decoded by the character set that the content type
+// declares, else as Windows-1252, so that no byte is dropped. A NUL, which no text box can
+// hold, shows as the symbol for NUL.
 std::string decodeForDisplay(std::string_view bytes, std::string_view contentType = {});
 
 // The charset parameter of a content type ("text/html; charset=ISO-8859-1"), or "".

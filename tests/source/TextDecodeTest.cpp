@@ -21,6 +21,17 @@ TEST(TextDecode, BytesBecomeDisplayText) {
         {"bytes Windows-1252 leaves open", "\x81\x8d", "", "\u0081\u008d"},
         {"NUL shows as its symbol", std::string("a\0b", 3), "", "a\u2400b"},
         {"NUL in invalid UTF-8", std::string("\xe9\0", 2), "", "é\u2400"},
+        {"a NUL leaves UTF-8 UTF-8", std::string("h\xc3\xa9llo w\xc3\xb6rld\0 end", 18), "",
+         "héllo wörld\u2400 end"},
+        {"declared UTF-8 with stray bytes at its end", "Zürich\xff\xfe\x80",
+         "text/html; charset=utf-8", "Zürich\uFFFD\uFFFD\uFFFD"},
+        {"undeclared UTF-8 with fewer stray bytes than characters", "東京 \x93 ü", "",
+         "東京 \uFFFD ü"},
+        {"UTF-8 with a stray byte beats the declared set", "東京 \xe9",
+         "text/html; charset=iso-8859-1", "東京 \uFFFD"},
+        {"a cut character at the end", "üü\xe6\x9d", "", "üü\uFFFD\uFFFD"},
+        {"an encoded surrogate is no UTF-8", "ü\xed\xa0\x80üü", "", "ü\uFFFD\uFFFD\uFFFDüü"},
+        {"more stray bytes than characters: not UTF-8", "\xe9t\xe9 \xe0 ü", "", "été à Ã¼"},
         {"empty", "", "", ""},
     };
     for (const Row& row : rows) {
