@@ -73,6 +73,20 @@ gchar* getTextAfter(AtkText* text, gint offset, AtkTextBoundary boundary, gint* 
     return pieceText(text, Piece::After, offset, boundary, start, end);
 }
 
+// By granularity: the piece that holds the offset. Lines do not wrap, so a paragraph is a line.
+gchar* getStringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
+                   gint* end) {
+    static constexpr AtkTextBoundary boundaries[] = {
+        ATK_TEXT_BOUNDARY_CHAR, ATK_TEXT_BOUNDARY_WORD_START, ATK_TEXT_BOUNDARY_SENTENCE_START,
+        ATK_TEXT_BOUNDARY_LINE_START, ATK_TEXT_BOUNDARY_LINE_START};
+    const auto index = static_cast<std::size_t>(granularity);
+    if (index >= std::size(boundaries)) {
+        *start = *end = 0;
+        return g_strdup("");
+    }
+    return pieceText(text, Piece::At, offset, boundaries[index], start, end);
+}
+
 gunichar getCharacterAt(AtkText* text, gint offset) {
     const SourceText* box = boxOf(text);
     if (!box || offset < 0 || static_cast<std::size_t>(offset) >= box->lines().charCount())
@@ -160,6 +174,7 @@ void initializeText(AtkTextIface* iface) {
     iface->get_text_before_offset = getTextBefore;
     iface->get_text_at_offset = getTextAt;
     iface->get_text_after_offset = getTextAfter;
+    iface->get_string_at_offset = getStringAt;
     iface->get_character_at_offset = getCharacterAt;
     iface->get_character_count = getCharacterCount;
     iface->get_caret_offset = getCaretOffset;

@@ -91,7 +91,9 @@ void SourceText::setSelection(std::size_t anchor, std::size_t cursor) {
     anchor_ = std::min(anchor, lines_.size());
     cursor_ = std::min(cursor, lines_.size());
     area_.queue_draw();
-    if (wasStart != selectionStart() || wasEnd != selectionEnd()) announceSelection(area_);
+    const bool wasEmpty = wasStart == wasEnd, isEmpty = selectionStart() == selectionEnd();
+    if (!(wasEmpty && isEmpty) && (wasStart != selectionStart() || wasEnd != selectionEnd()))
+        announceSelection(area_);
     if (wasCursor != cursor_) announceCaret(area_, lines_.charOfByte(cursor_));
 }
 
