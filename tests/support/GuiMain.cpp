@@ -44,13 +44,16 @@ int main(int argc, char** argv) {
     static zendrel::test::TempFolder home;
     setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
     // No session bus: otherwise the first test process starts one for the whole display, with
-    // an accessibility bus in its own temporary folder that later processes find gone.
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.file("no-bus")).c_str(), 1);
+    // an accessibility bus in its own temporary folder that later processes find gone. A test
+    // of the accessibility bus brings a session bus of its own and keeps it.
+    const bool ownBus = std::getenv("ZENDREL_ACCESSIBILITY_BUS") != nullptr;
+    if (!ownBus)
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.file("no-bus")).c_str(), 1);
     setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    if (!ownBus) setenv("NO_AT_BRIDGE", "1", 1);
     // The desktop's program for text files, as GIO finds it: it notes what it was asked to open.
     std::filesystem::create_directories(home.file("data/applications"));
     std::filesystem::create_directories(home.file("config"));
