@@ -22,7 +22,7 @@ def children(node):
 
 
 def find_text(node, depth=0):
-    if node.get_role() == Atspi.Role.TEXT and node.get_text_iface() is not None:
+    if node.get_role() == Atspi.Role.TEXT and "Text" in node.get_interfaces():
         return node
     if depth > 12:
         return None
