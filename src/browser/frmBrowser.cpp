@@ -14,18 +14,29 @@
 #include "WindowIcons.h"
 #include "frmSource.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/entry.h>
+#include <pango/pangocairo.h>
 
 namespace zendrel {
 namespace {
 
 constexpr int clientWidthTwips = 8145;
 constexpr int clientHeightTwips = 6285;
+
+// Gives a control and everything inside it a style of the window's own.
+void addStyle(Gtk::Widget& control, const Glib::RefPtr<Gtk::CssProvider>& style) {
+    control.get_style_context()->add_provider(style, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    if (auto* container = dynamic_cast<Gtk::Container*>(&control))
+        for (Gtk::Widget* child : container->get_children())
+            addStyle(*child, style);
+}
 
 // The design places controls tightly (a 300-twip button is 20 pixels high), so they shed
 // the theme's padding and minimum heights.
@@ -37,10 +48,37 @@ void makeCompact(Gtk::Widget& control) {
                                  "button { padding-left: 4px; padding-right: 4px; }");
         return provider;
     }();
-    control.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    if (auto* container = dynamic_cast<Gtk::Container*>(&control))
-        for (Gtk::Widget* child : container->get_children())
-            makeCompact(*child);
+    addStyle(control, css);
+}
+
+// A caption's text and the box that the design gives its control.
+struct Captioned {
+    Gtk::Widget& control;
+    Gtk::Label& caption;
+    const Placement& box;
+};
+
+// Whether each caption, in the given font, fits its control's design box together with the
+// frame that the control draws around it.
+bool captionsFit(const std::vector<Captioned>& captioned, const Pango::FontDescription& font) {
+    for (const Captioned& c : captioned) {
+        const auto style = c.control.get_style_context();
+        const Gtk::Border padding = style->get_padding(Gtk::STATE_FLAG_NORMAL);
+        const Gtk::Border border = style->get_border(Gtk::STATE_FLAG_NORMAL);
+        const auto text = c.caption.create_pango_layout(c.caption.get_text());
+        text->set_font_description(font);
+        int width = 0, height = 0;
+        text->get_pixel_size(width, height);
+        width += padding.get_left() + padding.get_right() + border.get_left() + border.get_right();
+        height += padding.get_top() + padding.get_bottom() + border.get_top() + border.get_bottom();
+        if (width > toPixels(c.box.width) || height > toPixels(c.box.height)) return false;
+    }
+    return true;
+}
+
+// A font size in quarter pixels as CSS writes it, whatever the user's locale.
+std::string cssPixels(int quarters) {
+    return std::to_string(quarters / 4) + "." + std::to_string(quarters % 4 * 25) + "px";
 }
 
 void setCaption(Gtk::MenuItem& item, const char* caption) {
@@ -82,6 +120,7 @@ frmBrowser::frmBrowser(Program& program)
         client_.put(*control, 0, 0);
     }
     client_.set_focus_chain({&cmbAd, &wb.widget(), &cmdBack, &cmdFoward, &cmdStop, &cmdRefresh});
+    fitCaptions();
     placeControls();
     buildMenus();
 
@@ -220,6 +259,37 @@ void frmBrowser::buildMenus() {
     menuBar_.append(mnuView);
     menuBar_.append(mnuTool);
     mnuViewToolbar.setChecked(true);
+}
+
+// The design's captions fit their boxes in the design's own small font; the theme's font is
+// usually larger, and "Address:" would run into the address box. The window's controls take
+// the theme's font at the largest size, in quarter pixels, at which every caption fits.
+void frmBrowser::fitCaptions() {
+    const BrowserLayout design = BrowserLayout::design();
+    std::vector<Captioned> captioned{{Label1Box, Label1, design.Label1}};
+    for (auto [button, box] :
+         {std::pair{&cmdBack, &design.cmdBack}, std::pair{&cmdFoward, &design.cmdFoward},
+          std::pair{&cmdStop, &design.cmdStop}, std::pair{&cmdRefresh, &design.cmdRefresh}})
+        if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child()))
+            captioned.push_back({*button, *caption, *box});
+
+    Pango::FontDescription font = Label1.get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+    const double themeSize = font.get_size() / double(PANGO_SCALE);
+    const double resolution =
+        pango_cairo_context_get_resolution(Label1.get_pango_context()->gobj());
+    const double themePixels = font.get_size_is_absolute()
+                                   ? themeSize
+                                   : themeSize * (resolution > 0 ? resolution : 96.0) / 72.0;
+    constexpr int smallest = 6 * 4;
+    int quarters = static_cast<int>(std::floor(themePixels * 4));
+    for (; quarters > smallest; --quarters) {
+        font.set_absolute_size(quarters / 4.0 * PANGO_SCALE);
+        if (captionsFit(captioned, font)) break;
+    }
+    captionFont_->load_from_data("* { font-size: " + cssPixels(quarters) + "; }");
+    for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{
+             &cmbAd, &Label1Box, &lblStat, &cmdBack, &cmdFoward, &cmdStop, &cmdRefresh})
+        addStyle(*control, captionFont_);
 }
 
 void frmBrowser::placeControls() {

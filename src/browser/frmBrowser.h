@@ -16,6 +16,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/comboboxtext.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
@@ -68,6 +69,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
   private:
     void QuickLaunch();
     void buildMenus();
+    void fitCaptions();
     void placeControls();
 
     void mnuFileNewWindow_Click();
@@ -131,6 +133,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     Gtk::Menu fileMenu_, viewMenu_, toolMenu_, quickMenu_, logsMenu_, browsingMenu_;
     ClientArea client_;
     Glib::RefPtr<Gtk::AccelGroup> accelerators_ = Gtk::AccelGroup::create();
+    Glib::RefPtr<Gtk::CssProvider> captionFont_ = Gtk::CssProvider::create();
 };
 
 } // namespace zendrel

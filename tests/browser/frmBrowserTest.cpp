@@ -431,6 +431,50 @@ TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
     EXPECT_EQ(other.state.intBarTop, otherBar);
 }
 
+// At the opening size every caption shows whole in its control's design box: the label's
+// text ends before the address box, and each button's text fits within the button.
+TEST_F(frmBrowserTest, CaptionsShowWholeInTheirDesignBoxes) {
+    frmBrowser& w = *first;
+    const BrowserLayout design = BrowserLayout::design();
+    const auto textSize = [](Gtk::Label& caption) {
+        int width = 0, height = 0;
+        caption.get_layout()->get_pixel_size(width, height);
+        return std::pair{width, height};
+    };
+
+    // Where the layout put the label, and as wide as the design made it.
+    const Gtk::Allocation label = w.Label1.get_allocation();
+    const Gtk::Allocation box = w.cmbAd.get_allocation();
+    EXPECT_EQ(label.get_x(), toPixels(w.layout().Label1.left));
+    EXPECT_EQ(label.get_y() - box.get_y(), toPixels(design.Label1.top - design.cmbAd.top));
+    EXPECT_EQ(label.get_width(), toPixels(design.Label1.width));
+    EXPECT_EQ(box.get_x(), toPixels(design.cmbAd.left));
+    const auto [labelWidth, labelHeight] = textSize(w.Label1);
+    EXPECT_EQ(w.Label1.get_text(), "Address:");
+    EXPECT_LE(labelWidth, toPixels(design.Label1.width));
+    EXPECT_LE(labelHeight, toPixels(design.Label1.height));
+    EXPECT_LE(label.get_x() + labelWidth, box.get_x());
+
+    for (auto [button, place] :
+         {std::pair{&w.cmdBack, design.cmdBack}, std::pair{&w.cmdFoward, design.cmdFoward},
+          std::pair{&w.cmdStop, design.cmdStop}, std::pair{&w.cmdRefresh, design.cmdRefresh}}) {
+        SCOPED_TRACE(button->get_label());
+        auto& caption = dynamic_cast<Gtk::Label&>(*button->get_child());
+        const Gtk::Allocation outer = button->get_allocation();
+        const Gtk::Allocation inner = caption.get_allocation();
+        const auto [width, height] = textSize(caption);
+        // Whole at the opening size...
+        EXPECT_LE(width, inner.get_width());
+        EXPECT_LE(height, inner.get_height());
+        EXPECT_GE(inner.get_x(), outer.get_x());
+        EXPECT_LE(inner.get_y() + inner.get_height(), outer.get_y() + outer.get_height());
+        EXPECT_EQ(outer.get_height(), toPixels(place.height));
+        // ...and within the design's own box, frame included.
+        const int frame = outer.get_width() - inner.get_width();
+        EXPECT_LE(width + frame, toPixels(place.width));
+    }
+}
+
 // Wider than 2185 pixels, a window still lays out its whole toolbar in quarters.
 TEST_F(frmBrowserTest, AWideWindowKeepsItsToolbar) {
     frmBrowser& w = *first;
