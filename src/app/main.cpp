@@ -1,24 +1,30 @@
 // Reading guide: src/app starts the program: it finds the program's folder, prepares the
-// engine and opens the first browser window. The windows live in src/browser.
+// engine and opens the first browser window, at the address it was given if any. The windows
+// live in src/browser.
 #include "ProgramFolder.h"
 
 #include "Program.h"
+#include "StartAddress.h"
 #include "WebBrowser.h"
 
 #include <clocale>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtkmm/application.h>
 
-int main() {
+int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Every argument is an address: the program has no options of its own.
+    const std::vector<std::string> addresses(argv + 1, argv + argc);
     // Two Zendrels may run at once, each with its own windows.
     auto application = Gtk::Application::create("org.zendrel.Zendrel", Gio::APPLICATION_NON_UNIQUE);
     std::unique_ptr<zendrel::Program> program;
     application->signal_activate().connect([&] {
         zendrel::WebBrowser::prepareEngine();
         program = std::make_unique<zendrel::Program>(application, zendrel::programFolder());
-        program->openBrowserWindow();
+        zendrel::openFirstWindow(*program, addresses);
     });
     const int status = application->run();
     program.reset();

@@ -6,6 +6,7 @@
 #include "BrowserWindowState.h"
 #include "ClientArea.h"
 #include "Inet.h"
+#include "Keys.h"
 #include "Layout.h"
 #include "MenuCheckItem.h"
 #include "StatusTracking.h"
@@ -64,9 +65,13 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     MenuCheckItem mnuToolLog, mnuToolsPicture;
     Gtk::SeparatorMenuItem mnuToolDash1, mnuToolsDash2;
 
+    // The everyday keys beside the menus, and the window's Find window.
+    WindowKeys keys{*this};
+
     ClientArea& surface() { return client_; }
 
   private:
+    friend class WindowKeys; // runs the handlers of the controls its keys stand for
     void QuickLaunch();
     void buildMenus();
     void fitCaptions();

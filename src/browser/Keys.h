@@ -1,0 +1,59 @@
+#pragma once
+
+#include "frmFind.h"
+
+#include <memory>
+#include <vector>
+
+#include <gdk/gdk.h>
+#include <gtkmm/gesturemultipress.h>
+
+namespace zendrel {
+
+class frmBrowser;
+
+// The keys and mouse buttons that users of every desktop browser rely on, beside the designed
+// menus and their shortcuts. Each works wherever the focus is in the window and runs the
+// handler of the control that it stands for, so that control's steps and focus move follow.
+class WindowKeys {
+  public:
+    explicit WindowKeys(frmBrowser& window);
+    ~WindowKeys();
+    WindowKeys(const WindowKeys&) = delete;
+    WindowKeys& operator=(const WindowKeys&) = delete;
+
+    // The window's Find window, made on its first use.
+    frmFind& findWindow();
+    bool hasFindWindow() const { return static_cast<bool>(find_); }
+
+  private:
+    enum class Command {
+        Refresh,
+        Stop,
+        Back,
+        Forward,
+        Address,
+        ZoomIn,
+        ZoomOut,
+        ZoomNormal,
+        Find,
+        FindNext,
+        FindPrevious,
+        Print
+    };
+
+    bool Form_KeyDown(const GdkEventKey& key);
+    bool Form_MouseDown(guint button);
+    bool wb_MouseWheel(const GdkEventScroll& scroll);
+    void run(Command command);
+    void zoomTo(double level);
+    void findAgain(bool forward);
+
+    frmBrowser& window_;
+    std::unique_ptr<frmFind> find_;
+    Glib::RefPtr<Gtk::GestureMultiPress> thumbButtons_;
+    std::vector<sigc::connection> connections_;
+    double wheelTurned_ = 0; // a smooth wheel's turn not yet made a zoom step
+};
+
+} // namespace zendrel

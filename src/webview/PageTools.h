@@ -1,0 +1,60 @@
+#pragma once
+
+// What a browser window does to the page in its view beside navigating: its zoom, searching
+// its text, printing it.
+#include "WebBrowser.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Gtk {
+class Window;
+}
+typedef struct _WebKitFindController WebKitFindController;
+
+namespace zendrel {
+
+// Whether the view is loading a page, so that Stop has something to stop.
+bool isLoading(WebBrowser& wb);
+
+// The view's zoom, 1.0 for 100 %; it stays with the view from page to page.
+double zoomLevel(WebBrowser& wb);
+void setZoomLevel(WebBrowser& wb, double level);
+
+enum class PrintAnswer { Print, Cancel };
+// The engine's print dialog for the page, over its window, run until the user answers; a page
+// sent to the printer goes on printing after this returns.
+PrintAnswer printPage(WebBrowser& wb, Gtk::Window& owner);
+
+// Searching the page's text: every match highlighted, the current one selected and scrolled to.
+class PageSearch {
+  public:
+    explicit PageSearch(WebBrowser& wb);
+    ~PageSearch();
+    PageSearch(const PageSearch&) = delete;
+    PageSearch& operator=(const PageSearch&) = delete;
+
+    // Counting stops above this many; the page's highlights too.
+    static constexpr unsigned mostCounted = 1000;
+
+    // Highlights the text's matches, selects the next one from the current selection (or the
+    // top), and counts them.
+    void find(const std::string& text, bool matchCase);
+    void next();
+    void previous();
+    // Takes the highlights away.
+    void clear();
+
+    // The number of matches of the text searched last, above mostCounted when there are more.
+    std::function<void(unsigned count)> MatchesCounted;
+
+  private:
+    static void onFound(WebKitFindController*, unsigned count, void* self);
+
+    WebKitFindController* controller_; // the view's own
+    std::vector<unsigned long> handlers_;
+    int searchesUncounted_ = 0; // new searches whose answer has not come yet
+};
+
+} // namespace zendrel

@@ -1,0 +1,155 @@
+#include "KeysFixture.h"
+
+#include <webkit2/webkit2.h>
+
+// The page's selection is the display's primary selection: another program that claims that
+// one collapses the page's selection, and with it the place a search goes on from. These tests
+// therefore run alone.
+namespace zendrel {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace test;
+
+class FindTest : public KeysTest {
+  protected:
+    frmFind& find() { return first->keys.findWindow(); }
+    // Four words far apart, so that the match the search went to is the one scrolled into view.
+    void openWords() {
+        std::string body;
+        for (const char* word : {"apple", "Apple", "apple", "banana"})
+            body += "<p style='margin: 0 0 4000px'>" + std::string(word) + "</p>";
+        open(*first, "/find", "Find", body);
+    }
+    // The word in view, counted from 0.
+    std::string current() {
+        return runScript(*first, "String([...document.querySelectorAll('p')].findIndex(p => {"
+                                 " const r = p.getBoundingClientRect();"
+                                 " return r.top >= 0 && r.bottom <= innerHeight; }))");
+    }
+};
+
+TEST_F(FindTest, CtrlFOpensTheFindWindowOfTheBrowserWindow) {
+    frmBrowser& w = *first;
+    openWords();
+    for (Focus where : everyFocus) {
+        SCOPED_TRACE(nameOf(where));
+        focus(w, where);
+        press(w, GDK_KEY_f, GDK_CONTROL_MASK);
+        ASSERT_TRUE(w.keys.hasFindWindow());
+        EXPECT_TRUE(find().get_visible());
+        EXPECT_EQ(find().get_title(), "Find");
+        EXPECT_EQ(find().get_transient_for(), &w);
+        EXPECT_FALSE(find().get_modal());
+        EXPECT_EQ(find().get_focus(), &find().txtFind);
+        find().Form_Unload();
+        EXPECT_FALSE(find().get_visible());
+    }
+    // Readable by assistive technologies: each control's role and name.
+    struct Row {
+        Gtk::Widget* control;
+        AtkRole role;
+        const char* name;
+    } rows[] = {{&find(), ATK_ROLE_DIALOG, "Find"},
+                {&find().txtFind, ATK_ROLE_TEXT, "Find"},
+                {&find().cmdNext, ATK_ROLE_PUSH_BUTTON, "Next"},
+                {&find().cmdPrevious, ATK_ROLE_PUSH_BUTTON, "Previous"},
+                {&find().chkMatchCase, ATK_ROLE_CHECK_BOX, "Match case"},
+                {&find().lblMatches, ATK_ROLE_LABEL, ""}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AtkObject* accessible = gtk_widget_get_accessible(row.control->gobj());
+        EXPECT_EQ(atk_object_get_role(accessible), row.role);
+        const char* name = atk_object_get_name(accessible);
+        EXPECT_STREQ(name ? name : "", row.name);
+    }
+}
+
+TEST_F(FindTest, FindHighlightsAndCountsAsYouTypeAndEscapeClears) {
+    frmBrowser& w = *first;
+    openWords();
+    pump(200ms);
+    const std::vector<unsigned char> plain = pixelsOf(w);
+    focus(w, Focus::Page);
+    press(w, GDK_KEY_f, GDK_CONTROL_MASK);
+    ASSERT_TRUE(find().get_visible());
+    for (guint key : {guint(GDK_KEY_a), guint(GDK_KEY_p), guint(GDK_KEY_p)})
+        sendKey(find().txtFind, key);
+    EXPECT_EQ(find().txtFind.get_text(), "app");
+    EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "3 matches"; }));
+    EXPECT_EQ(current(), "0");
+
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        const char* count;
+        const char* current; // the word the search went to
+    } rows[] = {
+        {"Enter", [&] { sendKey(find().txtFind, GDK_KEY_Return); }, "3 matches", "1"},
+        {"F3", [&] { sendKey(find().txtFind, GDK_KEY_F3); }, "3 matches", "2"},
+        {"Next wraps around", [&] { find().cmdNext.clicked(); }, "3 matches", "0"},
+        {"Shift+Enter", [&] { sendKey(find().txtFind, GDK_KEY_Return, GDK_SHIFT_MASK); },
+         "3 matches", "2"},
+        {"Shift+F3", [&] { sendKey(find().txtFind, GDK_KEY_F3, GDK_SHIFT_MASK); }, "3 matches",
+         "1"},
+        {"Previous", [&] { find().cmdPrevious.clicked(); }, "3 matches", "0"},
+        // The search goes on from the match selected.
+        {"match case", [&] { find().chkMatchCase.set_active(true); }, "2 matches", "2"},
+        {"F3 in the browser window",
+         [&] {
+             focus(w, Focus::AddressBox);
+             press(w, GDK_KEY_F3);
+         },
+         "2 matches", "0"},
+        {"one match", [&] { find().txtFind.set_text("Apple"); }, "1 match", "1"},
+        {"no match", [&] { find().txtFind.set_text("cherry"); }, "No matches", nullptr},
+        {"match case off", [&] { find().chkMatchCase.set_active(false); }, "No matches", nullptr},
+        {"text emptied", [&] { find().txtFind.set_text(""); }, "", nullptr},
+        {"typed again", [&] { find().txtFind.set_text("banana"); }, "1 match", "3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act();
+        EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == row.count; }, 5s))
+            << find().lblMatches.get_text();
+        if (row.current) {
+            EXPECT_TRUE(waitUntil([&] { return current() == row.current; }, 5s)) << current();
+        }
+    }
+
+    // Every match is highlighted, not only the one selected; Escape closes the window and takes
+    // the highlights away.
+    find().txtFind.set_text("apple");
+    ASSERT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "3 matches"; }));
+    runScript(w, "getSelection().removeAllRanges(); scrollTo(0, 0); 'cleared'");
+    pump(200ms);
+    EXPECT_NE(pixelsOf(w), plain);
+    sendKey(find().txtFind, GDK_KEY_Escape);
+    EXPECT_FALSE(find().get_visible());
+    runScript(w, "getSelection().removeAllRanges(); scrollTo(0, 0); 'cleared'");
+    EXPECT_TRUE(waitUntil([&] { return pixelsOf(w) == plain; }, 5s));
+    // Opened again, it finds its text again.
+    press(w, GDK_KEY_f, GDK_CONTROL_MASK);
+    EXPECT_TRUE(waitUntil([&] { return pixelsOf(w) != plain; }));
+    EXPECT_EQ(find().txtFind.get_text(), "apple");
+}
+
+TEST_F(FindTest, CountingStopsAtItsLimit) {
+    frmBrowser& w = *first;
+    std::string many;
+    for (int i = 0; i < 5000; ++i)
+        many += "x ";
+    open(w, "/many", "Many", many);
+    press(w, GDK_KEY_f, GDK_CONTROL_MASK);
+    find().txtFind.set_text("x");
+    EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "More than 1000 matches"; }))
+        << find().lblMatches.get_text();
+    find().txtFind.set_text("x x x");
+    EXPECT_TRUE(
+        waitUntil([&] { return find().lblMatches.get_text() == "More than 1000 matches"; }));
+    find().txtFind.set_text("y");
+    EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "No matches"; }));
+}
+
+} // namespace
+} // namespace zendrel
