@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
@@ -21,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t barOnce = barTop;
     zendrel::layOut(width, height, controls, barTop);
     if (!(controls == once) || barTop != barOnce) std::abort();
-    for (const zendrel::Placement* p :
-         {&controls.cmdBack, &controls.cmdFoward, &controls.cmdStop, &controls.cmdRefresh,
-          &controls.Label1, &controls.wb, &controls.lblStat, &controls.cmbAd})
-        if (p->width < 0 || p->height < 0) std::abort();
+    for (const zendrel::ControlSlot& slot : zendrel::controlSlots) {
+        const zendrel::Placement& p = controls.*slot.place;
+        if (p.width < 0 || p.height < 0) std::abort();
+    }
 
     const double rounded = std::nearbyint(static_cast<double>(width));
     if (rounded >= -2147483648.0 && rounded <= 2147483647.0) {

@@ -19,6 +19,27 @@ struct BrowserLayout {
     static BrowserLayout design();
 };
 
+// The window's controls, each with its slot in BrowserLayout. They are placed in the table's
+// order, take the focus in that order where they are tab stops, and the toolbar's are shown
+// and hidden together.
+enum class Control { cmbAd, Label1, wb, lblStat, cmdBack, cmdFoward, cmdStop, cmdRefresh };
+struct ControlSlot {
+    Control control;
+    Placement BrowserLayout::*place;
+    bool tabStop;
+    bool onToolbar;
+};
+inline constexpr ControlSlot controlSlots[] = {
+    {Control::cmbAd, &BrowserLayout::cmbAd, true, false},
+    {Control::Label1, &BrowserLayout::Label1, false, false},
+    {Control::wb, &BrowserLayout::wb, true, false},
+    {Control::lblStat, &BrowserLayout::lblStat, false, false},
+    {Control::cmdBack, &BrowserLayout::cmdBack, true, true},
+    {Control::cmdFoward, &BrowserLayout::cmdFoward, true, true},
+    {Control::cmdStop, &BrowserLayout::cmdStop, true, true},
+    {Control::cmdRefresh, &BrowserLayout::cmdRefresh, true, true},
+};
+
 // Lays the controls out for a window of the given outer size (twips). Each step is tried in
 // turn; a step that fails (a 32-bit overflow, a negative size the toolkit would refuse) leaves
 // its target as it was. intBarTop receives the progress bar's top edge.

@@ -1,14 +1,11 @@
 #include "frmBrowser.h"
 
 #include "Address.h"
-#include "ApiDeclarations.h"
 #include "Failure.h"
-#include "Int32.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
 #include "PageCopy.h"
 #include "Program.h"
-#include "SiteLog.h"
 #include "TextDecode.h"
 #include "Twips.h"
 #include "WindowIcons.h"
@@ -81,11 +78,6 @@ std::string cssPixels(int quarters) {
     return std::to_string(quarters / 4) + "." + std::to_string(quarters % 4 * 25) + "px";
 }
 
-void setCaption(Gtk::MenuItem& item, const char* caption) {
-    item.set_label(mnemonic(caption));
-    item.set_use_underline(true);
-}
-
 void setCaption(Gtk::Button& button, const char* caption) {
     button.set_label(mnemonic(caption));
     button.set_use_underline(true);
@@ -112,14 +104,15 @@ frmBrowser::frmBrowser(Program& program)
     setCaption(cmdFoward, "Fo&ward");
     setCaption(cmdStop, "&Stop");
     setCaption(cmdRefresh, "&Refresh");
-    for (Gtk::Widget* control :
-         std::initializer_list<Gtk::Widget*>{&cmbAd, &Label1Box, &wb.widget(), &lblStat, &cmdBack,
-                                             &cmdFoward, &cmdStop, &cmdRefresh}) {
-        control->set_can_default(false);
-        makeCompact(*control);
-        client_.put(*control, 0, 0);
+    std::vector<Gtk::Widget*> tabOrder;
+    for (const ControlSlot& slot : controlSlots) {
+        Gtk::Widget& widget = control(slot.control);
+        widget.set_can_default(false);
+        makeCompact(widget);
+        client_.put(widget, 0, 0);
+        if (slot.tabStop) tabOrder.push_back(&widget);
     }
-    client_.set_focus_chain({&cmbAd, &wb.widget(), &cmdBack, &cmdFoward, &cmdStop, &cmdRefresh});
+    client_.set_focus_chain(tabOrder);
     fitCaptions();
     placeControls();
     buildMenus();
@@ -134,16 +127,8 @@ frmBrowser::frmBrowser(Program& program)
 
     // Connections, per control in tab order, then the menus.
     cmbAd.get_entry()->signal_key_press_event().connect(
-        [this](GdkEventKey* key) {
-            if (stepThroughList(key->keyval)) return true;
-            const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter;
-            return cmbAd_KeyPress(enter ? 13
-                                        : static_cast<int>(gdk_keyval_to_unicode(key->keyval)));
-        },
-        false);
-    cmbAd.signal_changed().connect([this] {
-        if (cmbAd.get_active_row_number() >= 0) chooseListEntry(cmbAd.get_active_row_number());
-    });
+        sigc::mem_fun(*this, &frmBrowser::cmbAd_KeyDown), false);
+    cmbAd.signal_changed().connect(sigc::mem_fun(*this, &frmBrowser::cmbAd_Change));
     cmbAd.property_popup_shown().signal_changed().connect([this] { listChoiceRaised_ = false; });
     watchListActivation();
     Label1Box.signal_button_press_event().connect([this](GdkEventButton*) {
@@ -175,24 +160,7 @@ frmBrowser::frmBrowser(Program& program)
     mnuQuickMail.signal_activate().connect([this] { mnuQuickMail_Click(); });
     mnuQuickGames.signal_activate().connect([this] { mnuQuickGames_Click(); });
     mnuQuickCollege.signal_activate().connect([this] { mnuQuickCollege_Click(); });
-    // The window's Resize: its first allocation when shown, and every change of its size. The
-    // layout runs just after the allocation, since sizes set during one would be dropped.
-    signal_size_allocate().connect(
-        [this](Gtk::Allocation& allocation) {
-            if (allocation.get_width() == laidOutWidth_ &&
-                allocation.get_height() == laidOutHeight_)
-                return;
-            laidOutWidth_ = allocation.get_width();
-            laidOutHeight_ = allocation.get_height();
-            if (!pendingResize_.connected())
-                pendingResize_ = Glib::signal_idle().connect(
-                    [this] {
-                        Form_Resize();
-                        return false;
-                    },
-                    Glib::PRIORITY_HIGH_IDLE);
-        },
-        true);
+    signal_size_allocate().connect(sigc::mem_fun(*this, &frmBrowser::Form_SizeAllocate), true);
 
     cmbAd.grab_focus();
 }
@@ -207,58 +175,26 @@ frmBrowser::~frmBrowser() {
     wb.HoverTextChange = nullptr;
 }
 
-void frmBrowser::buildMenus() {
-    struct Entry {
-        Gtk::MenuItem& item;
-        const char* caption; // nullptr for a separator
-        Gtk::Menu& menu;
-        guint key; // Ctrl+key, or 0
-    };
-    const Entry entries[] = {
-        {mnuFileNewWindow, "&New Window", fileMenu_, GDK_KEY_n},
-        {mnuFileDash3, nullptr, fileMenu_, 0},
-        {mnuFileGo, "&Go", fileMenu_, 0},
-        {mnuFileStop, "&Stop", fileMenu_, 0},
-        {mnuFileForward, "&Forward", fileMenu_, 0},
-        {mnuFileBack, "&Back", fileMenu_, 0},
-        {mnuFileDash2, nullptr, fileMenu_, 0},
-        {mnuFileOffline, "&Work Offline", fileMenu_, 0},
-        {mnuFileDash1, nullptr, fileMenu_, 0},
-        {mnuFileExit, "E&xit", fileMenu_, 0},
-        {mnuViewToolbar, "&Toolbar", viewMenu_, 0},
-        {mnuViewDash1, nullptr, viewMenu_, 0},
-        {mnuViewSource, "&Source", viewMenu_, 0},
-        {mnuQuick, "&QuickLaunch", toolMenu_, 0},
-        {mnuQuickMail, "&Mail", quickMenu_, GDK_KEY_m},
-        {mnuQuickGames, "&Games", quickMenu_, GDK_KEY_g},
-        {mnuQuickCollege, "&College", quickMenu_, GDK_KEY_c},
-        {mnuToolDash1, nullptr, toolMenu_, 0},
-        {mnuToolsLogs, "&Logs", toolMenu_, 0},
-        {mnuToolLog, "&Log Websites", logsMenu_, 0},
-        {mnuToolsViewLog, "&View Log...", logsMenu_, 0},
-        {mnuToolsDash2, nullptr, toolMenu_, 0},
-        {mnuToolsBrowsing, "&Browsing", toolMenu_, 0},
-        {mnuToolsPicture, "Don't Show Pictures", browsingMenu_, 0},
-    };
-    for (const Entry& entry : entries) {
-        if (entry.caption) setCaption(entry.item, entry.caption);
-        if (entry.key)
-            entry.item.add_accelerator("activate", accelerators_, entry.key, Gdk::CONTROL_MASK,
-                                       Gtk::ACCEL_VISIBLE);
-        entry.menu.append(entry.item);
+Gtk::Widget& frmBrowser::control(Control which) {
+    switch (which) {
+    case Control::cmbAd:
+        return cmbAd;
+    case Control::Label1:
+        return Label1Box;
+    case Control::wb:
+        return wb.widget();
+    case Control::lblStat:
+        return lblStat;
+    case Control::cmdBack:
+        return cmdBack;
+    case Control::cmdFoward:
+        return cmdFoward;
+    case Control::cmdStop:
+        return cmdStop;
+    case Control::cmdRefresh:
+        return cmdRefresh;
     }
-    const std::pair<Gtk::MenuItem*, Gtk::Menu*> submenus[] = {
-        {&mnuFile, &fileMenu_},   {&mnuView, &viewMenu_},      {&mnuTool, &toolMenu_},
-        {&mnuQuick, &quickMenu_}, {&mnuToolsLogs, &logsMenu_}, {&mnuToolsBrowsing, &browsingMenu_}};
-    for (auto [item, menu] : submenus)
-        item->set_submenu(*menu);
-    setCaption(mnuFile, "&File");
-    setCaption(mnuView, "&View");
-    setCaption(mnuTool, "&Tools");
-    menuBar_.append(mnuFile);
-    menuBar_.append(mnuView);
-    menuBar_.append(mnuTool);
-    mnuViewToolbar.setChecked(true);
+    return cmbAd;
 }
 
 // The design's captions fit their boxes in the design's own small font; the theme's font is
@@ -267,11 +203,12 @@ void frmBrowser::buildMenus() {
 void frmBrowser::fitCaptions() {
     const BrowserLayout design = BrowserLayout::design();
     std::vector<Captioned> captioned{{Label1Box, Label1, design.Label1}};
-    for (auto [button, box] :
-         {std::pair{&cmdBack, &design.cmdBack}, std::pair{&cmdFoward, &design.cmdFoward},
-          std::pair{&cmdStop, &design.cmdStop}, std::pair{&cmdRefresh, &design.cmdRefresh}})
+    for (const ControlSlot& slot : controlSlots) {
+        auto* button = dynamic_cast<Gtk::Button*>(&control(slot.control));
+        if (!slot.onToolbar || !button) continue;
         if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child()))
-            captioned.push_back({*button, *caption, *box});
+            captioned.push_back({*button, *caption, design.*slot.place});
+    }
 
     Pango::FontDescription font = Label1.get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
     const double themeSize = font.get_size() / double(PANGO_SCALE);
@@ -287,23 +224,19 @@ void frmBrowser::fitCaptions() {
         if (captionsFit(captioned, font)) break;
     }
     captionFont_->load_from_data("* { font-size: " + cssPixels(quarters) + "; }");
-    for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{
-             &cmbAd, &Label1Box, &lblStat, &cmdBack, &cmdFoward, &cmdStop, &cmdRefresh})
-        addStyle(*control, captionFont_);
+    for (const ControlSlot& slot : controlSlots)
+        if (slot.control != Control::wb) addStyle(control(slot.control), captionFont_);
 }
 
 void frmBrowser::placeControls() {
-    const std::pair<Gtk::Widget*, const Placement*> controls[] = {
-        {&cmbAd, &layout_.cmbAd},     {&Label1Box, &layout_.Label1},
-        {&wb.widget(), &layout_.wb},  {&lblStat, &layout_.lblStat},
-        {&cmdBack, &layout_.cmdBack}, {&cmdFoward, &layout_.cmdFoward},
-        {&cmdStop, &layout_.cmdStop}, {&cmdRefresh, &layout_.cmdRefresh}};
-    for (auto [widget, place] : controls) {
-        client_.move(*widget, toPixels(place->left), toPixels(place->top));
-        widget->set_size_request(toPixels(place->width), toPixels(place->height));
+    for (const ControlSlot& slot : controlSlots) {
+        Gtk::Widget& widget = control(slot.control);
+        const Placement& place = layout_.*slot.place;
+        client_.move(widget, toPixels(place.left), toPixels(place.top));
+        widget.set_size_request(toPixels(place.width), toPixels(place.height));
         // GTK measures a hidden control again only when told: otherwise a hidden button would
         // come back at the size it had when it was hidden.
-        if (!widget->get_visible()) widget->queue_resize();
+        if (!widget.get_visible()) widget.queue_resize();
     }
 }
 
@@ -337,6 +270,19 @@ void frmBrowser::Form_Resize() {
     placeControls();
 }
 
+// The window's Resize: its first allocation when shown, and every change of its size. The
+// layout runs just after the allocation, since sizes set during one would be dropped.
+void frmBrowser::Form_SizeAllocate(Gtk::Allocation& allocation) {
+    if (allocation.get_width() == laidOutWidth_ && allocation.get_height() == laidOutHeight_)
+        return;
+    laidOutWidth_ = allocation.get_width();
+    laidOutHeight_ = allocation.get_height();
+    if (!pendingResize_.connected())
+        pendingResize_ = Glib::signal_idle().connect(
+            sigc::bind_return(sigc::mem_fun(*this, &frmBrowser::Form_Resize), false),
+            Glib::PRIORITY_HIGH_IDLE);
+}
+
 void frmBrowser::mnuFileNewWindow_Click() {
     attempt([&] { state.frmNewWindow = &program_.openBrowserWindow(); });
 }
@@ -345,14 +291,25 @@ void frmBrowser::mnuFileExit_Click() {
     close();
 }
 
+// The arrow keys step through the list; any other key goes to KeyPress as its character,
+// Enter as 13.
+bool frmBrowser::cmbAd_KeyDown(GdkEventKey* key) {
+    if (stepThroughList(key->keyval)) return true;
+    const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter;
+    return cmbAd_KeyPress(enter ? 13 : static_cast<int>(gdk_keyval_to_unicode(key->keyval)));
+}
+
 bool frmBrowser::cmbAd_KeyPress(int KeyAscii) {
     const Glib::ustring text = cmbAd.get_entry()->get_text();
     if (text.empty()) return false;
     if (KeyAscii != 13) return false;
-    attempt([&] { cmbAd.append(text); });
-    attempt([&] { wb.Navigate(text); });
-    attempt([&] { wb.widget().grab_focus(); });
+    attemptThenFocusView({[&] { cmbAd.append(text); }, [&] { wb.Navigate(text); }});
     return true;
+}
+
+// A change that chose an entry of the list; typing changes the box without choosing one.
+void frmBrowser::cmbAd_Change() {
+    if (cmbAd.get_active_row_number() >= 0) chooseListEntry(cmbAd.get_active_row_number());
 }
 
 void frmBrowser::cmbAd_Click() {
@@ -413,25 +370,27 @@ void frmBrowser::mnuFileGo_Click() {
     if (!text.empty()) attempt([&] { wb.Navigate(text); });
 }
 
-void frmBrowser::cmdBack_Click() {
-    attempt([&] { wb.GoBack(); });
+// Each step tried in turn, then the focus given to the page, as the toolbar's buttons do.
+void frmBrowser::attemptThenFocusView(std::initializer_list<std::function<void()>> steps) {
+    for (const std::function<void()>& step : steps)
+        attempt(step);
     attempt([&] { wb.widget().grab_focus(); });
+}
+
+void frmBrowser::cmdBack_Click() {
+    attemptThenFocusView({[&] { wb.GoBack(); }});
 }
 
 void frmBrowser::cmdFoward_Click() {
-    attempt([&] { wb.GoForward(); });
-    attempt([&] { wb.widget().grab_focus(); });
+    attemptThenFocusView({[&] { wb.GoForward(); }});
 }
 
 void frmBrowser::cmdStop_Click() {
-    attempt([&] { wb.Stop(); });
-    attempt([&] { client_.Cls(); });
-    attempt([&] { wb.widget().grab_focus(); });
+    attemptThenFocusView({[&] { wb.Stop(); }, [&] { client_.Cls(); }});
 }
 
 void frmBrowser::cmdRefresh_Click() {
-    attempt([&] { wb.Refresh(); });
-    attempt([&] { wb.widget().grab_focus(); });
+    attemptThenFocusView({[&] { wb.Refresh(); }});
 }
 
 void frmBrowser::mnuFileBack_Click() {
@@ -460,48 +419,7 @@ void frmBrowser::mnuQuickCollege_Click() {
 
 // The site exactly as stored: the view makes the bare host name a web address.
 void frmBrowser::openQuickLaunchSite(const std::string& site) {
-    attempt([&] { wb.Navigate(site); });
-    attempt([&] { wb.widget().grab_focus(); });
-}
-
-void frmBrowser::mnuViewToolbar_Click() {
-    const bool shown = mnuViewToolbar.Checked();
-    attempt([&] { mnuViewToolbar.setChecked(!shown); });
-    for (Gtk::Button* button : {&cmdBack, &cmdFoward, &cmdRefresh, &cmdStop})
-        attempt([&] { button->set_visible(!shown); });
-}
-
-void frmBrowser::mnuFileOffline_Click() {
-    const bool offline = mnuFileOffline.Checked();
-    attempt([&] { mnuFileOffline.setChecked(!offline); });
-    attempt([&] { wb.setOffline(!offline); });
-    attempt([&] { lblStat.set_text(std::string(idleCaption(!offline))); });
-    attempt([&] { state.blnOnline = offline; });
-}
-
-void frmBrowser::wb_ProgressChange(std::int32_t Progress, std::int32_t) {
-    if (!state.blnOnline) return;
-    if (Progress > 3000) return;
-    if (Progress <= 0) {
-        attempt([&] { client_.Cls(); });
-        return;
-    }
-    const auto twips = [](std::int32_t value) { return static_cast<float>(value); };
-    const float top = twips(state.intBarTop);
-    attempt([&] {
-        client_.Line(50, top, twips(Progress), twips(add32(state.intBarTop, 50)), {1, 0, 0}, true);
-    });
-    attempt([&] {
-        client_.Line(50, top, 3000, twips(add32(state.intBarTop, 50)), {15, 0, 0}, false);
-    });
-}
-
-void frmBrowser::wb_StatusTextChange(const std::string& Text) {
-    trackStatusText(Text, *this);
-}
-
-void frmBrowser::wb_HoverTextChange(const std::string& Text) {
-    trackHoverText(Text, *this);
+    attemptThenFocusView({[&] { wb.Navigate(site); }});
 }
 
 // Picture-free browsing: the page is fetched here, the view's own navigation cancelled, and
@@ -539,80 +457,6 @@ void frmBrowser::mnuViewSource_Click() {
 std::string frmBrowser::fetchSource(const std::string& address) {
     const std::string bytes = Inet1.OpenURL(address);
     return decodeForDisplay(bytes, Inet1.contentType());
-}
-
-void frmBrowser::mnuToolsPicture_Click() {
-    if (mnuToolsPicture.Checked()) {
-        attempt([&] { state.blnShowPictures = true; });
-        attempt([&] { mnuToolsPicture.setChecked(false); });
-    } else {
-        attempt([&] { state.blnShowPictures = false; });
-        attempt([&] { mnuToolsPicture.setChecked(true); });
-    }
-    attempt([&] { wb.setLoadImages(state.blnShowPictures); });
-}
-
-void frmBrowser::mnuToolLog_Click() {
-    try {
-        if (mnuToolLog.Checked()) {
-            mnuToolLog.setChecked(false);
-            state.blnLogSites = false;
-            state.blnLogDates = false;
-        } else {
-            if (msgBox(*this, "Would you like to log date/time values?", "Date/Time?",
-                       Buttons::YesNo, Icon::Question) == Answer::Yes)
-                state.blnLogDates = true;
-            mnuToolLog.setChecked(true);
-            state.blnLogSites = true;
-        }
-    } catch (const Failure& failure) {
-        msgBox(*this, "Error occurred: " + failure.description() + ". Can't log.", "Error",
-               Buttons::Ok, Icon::Error);
-    }
-}
-
-void frmBrowser::mnuToolsViewLog_Click() {
-    try {
-        // The desktop's answer is not looked at: a log not written yet simply does not open.
-        ShellExecuteA(gobj(), "open", logPath(program_.folder()), "", "/", SW_SHOWNORMAL);
-    } catch (const Failure&) {
-        msgBox(*this, "Couldn't load log file. Please do it manually by checking log.txt",
-               "Can't open log.txt", Buttons::Ok, Icon::Error);
-    }
-}
-
-void frmBrowser::setStatusCaption(const std::string& caption) {
-    lblStat.set_text(statusLineText(caption));
-}
-bool frmBrowser::offlineChecked() {
-    return mnuFileOffline.Checked();
-}
-void frmBrowser::clearSurface() {
-    client_.Cls();
-}
-std::string frmBrowser::addressText() {
-    return cmbAd.get_entry()->get_text();
-}
-void frmBrowser::setAddressText(const std::string& text) {
-    cmbAd.get_entry()->set_text(text);
-}
-bool frmBrowser::showPictures() {
-    return state.blnShowPictures;
-}
-bool frmBrowser::logSites() {
-    return state.blnLogSites;
-}
-bool frmBrowser::logDates() {
-    return state.blnLogDates;
-}
-std::string& frmBrowser::lastStatus() {
-    return state.strLastStatus;
-}
-std::string frmBrowser::dateText() {
-    return localDateText();
-}
-void frmBrowser::appendLogEntry(const std::string& date, const std::string& address) {
-    zendrel::appendLogEntry(program_.folder(), date, address);
 }
 
 } // namespace zendrel

@@ -1,6 +1,8 @@
-// Reading guide: src/browser is the browser window. frmBrowser.cpp lists its controls and
-// menus, connects them in one constructor block, and holds one short handler per event.
-// Layout.cpp is the pure layout arithmetic; Program.cpp owns the open windows.
+// Reading guide: src/browser is the browser window. frmBrowser.cpp builds it from the table of
+// controls in Layout.h, connects every event in one constructor block, and holds the short
+// handlers of navigation; frmBrowserSwitches.cpp its menus, their switches and the progress
+// bar; frmBrowserStatus.cpp what status tracking reads of it. Layout.cpp is the pure layout
+// arithmetic; Program.cpp owns the open windows.
 #pragma once
 
 #include "BrowserWindowState.h"
@@ -12,6 +14,8 @@
 #include "StatusTracking.h"
 #include "WebBrowser.h"
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <gtkmm/box.h>
@@ -69,6 +73,8 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     WindowKeys keys{*this};
 
     ClientArea& surface() { return client_; }
+    // The widget that stands in a control's layout slot.
+    Gtk::Widget& control(Control which);
 
   private:
     friend class WindowKeys; // runs the handlers of the controls its keys stand for
@@ -79,7 +85,11 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
 
     void mnuFileNewWindow_Click();
     void mnuFileExit_Click();
+    void Form_SizeAllocate(Gtk::Allocation& allocation);
+    void attemptThenFocusView(std::initializer_list<std::function<void()>> steps);
+    bool cmbAd_KeyDown(GdkEventKey* key);
     bool cmbAd_KeyPress(int KeyAscii);
+    void cmbAd_Change();
     bool stepThroughList(guint key);
     void cmbAd_Click();
     void chooseListEntry(int row);

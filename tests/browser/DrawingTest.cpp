@@ -1,4 +1,5 @@
 #include "Drawing.h"
+#include "ProgressBar.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +11,8 @@
 namespace zendrel {
 namespace {
 
-constexpr Colour fill{1, 0, 0};
-constexpr Colour frame{15, 0, 0};
+constexpr Colour fill = progressBar::fill;
+constexpr Colour frame = progressBar::frame;
 
 // The picture that boxes painted in order leave on a white surface.
 struct Picture {

@@ -12,10 +12,9 @@ namespace {
 // A layout whose every place differs from every result, to show what a skipped step keeps.
 BrowserLayout earlier() {
     BrowserLayout c = BrowserLayout::design();
-    for (Placement* p : {&c.cmdBack, &c.cmdFoward, &c.cmdStop, &c.cmdRefresh, &c.Label1, &c.wb,
-                         &c.lblStat, &c.cmbAd}) {
-        p->width += 1;
-        p->height += 1;
+    for (const ControlSlot& slot : controlSlots) {
+        (c.*slot.place).width += 1;
+        (c.*slot.place).height += 1;
     }
     return c;
 }

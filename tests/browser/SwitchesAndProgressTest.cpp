@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "Mnemonic.h"
+#include "ProgressBar.h"
 #include "Twips.h"
 
 #include <algorithm>
@@ -37,12 +38,14 @@ class Snapshot {
     int clientX_ = 0, clientY_ = 0;
 };
 
-constexpr Colour fill{1, 0, 0};
-constexpr Colour frame{15, 0, 0};
+constexpr Colour fill = progressBar::fill;
+constexpr Colour frame = progressBar::frame;
 
 class SwitchesAndProgressTest : public test::BrowserFixture {
   protected:
-    void progress(frmBrowser& window, std::int32_t p) { window.wb.ProgressChange(p, 3000); }
+    void progress(frmBrowser& window, std::int32_t p) {
+        window.wb.ProgressChange(p, WebBrowser::progressMax);
+    }
     int barRow(frmBrowser& window, int twipsBelowTop) {
         return (window.state.intBarTop + twipsBelowTop) / 15;
     }
@@ -153,7 +156,7 @@ TEST_F(SwitchesAndProgressTest, BeforeTheFirstLayoutTheBarLiesAtTheTop) {
     frmBrowser lone(program);
     lone.Form_Load();
     EXPECT_EQ(lone.state.intBarTop, 0);
-    lone.wb.ProgressChange(1500, 3000);
+    lone.wb.ProgressChange(1500, WebBrowser::progressMax);
     ASSERT_EQ(lone.surface().drawn().size(), 2u);
     EXPECT_EQ(lone.surface().drawn()[0], (DrawnBox{50, 0, 1500, 50, fill, true}));
 }
@@ -215,13 +218,12 @@ TEST_F(SwitchesAndProgressTest, ToolbarHidesAndShowsWithoutMovingAnything) {
     ASSERT_TRUE(waitUntil([&] { return w.layout().wb.width == toTwips(800) - 100; }));
     w.mnuViewToolbar.activate();
     EXPECT_TRUE(w.mnuViewToolbar.Checked());
-    const std::pair<Gtk::Button*, const Placement*> buttons[] = {
-        {&w.cmdBack, &w.layout().cmdBack},
-        {&w.cmdFoward, &w.layout().cmdFoward},
-        {&w.cmdStop, &w.layout().cmdStop},
-        {&w.cmdRefresh, &w.layout().cmdRefresh}};
+    std::vector<std::pair<Gtk::Widget*, const Placement*>> buttons;
+    for (const ControlSlot& slot : controlSlots)
+        if (slot.onToolbar)
+            buttons.emplace_back(&w.control(slot.control), &(w.layout().*slot.place));
     const int clientTop = w.surface().get_allocation().get_y();
-    const auto standsAsLaidOut = [&](Gtk::Button& button, const Placement& place) {
+    const auto standsAsLaidOut = [&](Gtk::Widget& button, const Placement& place) {
         const Gtk::Allocation a = button.get_allocation();
         return a.get_x() == toPixels(place.left) && a.get_y() - clientTop == toPixels(place.top) &&
                a.get_width() == toPixels(place.width) && a.get_height() == toPixels(place.height);
@@ -233,7 +235,7 @@ TEST_F(SwitchesAndProgressTest, ToolbarHidesAndShowsWithoutMovingAnything) {
     EXPECT_EQ(w.layout().cmdBack.width, 3000);
     EXPECT_EQ(w.layout().cmdRefresh.width, 2850);
     for (auto [button, place] : buttons) {
-        SCOPED_TRACE(button->get_label());
+        SCOPED_TRACE(static_cast<Gtk::Button*>(button)->get_label());
         EXPECT_TRUE(button->get_visible());
         const Gtk::Allocation a = button->get_allocation();
         EXPECT_EQ(a.get_x(), toPixels(place->left));
