@@ -34,6 +34,8 @@ inline constexpr std::int32_t FileError = 75;           // a file that cannot be
 inline constexpr std::int32_t BadAddress = -2147024809; // an address that cannot be opened
 inline constexpr std::int32_t NoPage = -2147467259;     // no page in that direction
 inline constexpr std::int32_t MalformedAddress = 3; // the transfer component's malformed address
+inline constexpr std::int32_t Cancelled = 42;       // a fetch the user cancelled
+inline constexpr std::int32_t WorkingOffline = 7;   // a fetch that would leave the machine
 } // namespace failures
 
 // The program's default for the steps of a handler: run the step, and when it fails skip

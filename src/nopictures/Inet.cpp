@@ -53,9 +53,41 @@ std::string fetchable(std::string_view address) {
 
 } // namespace
 
+static_assert(failures::Cancelled == CURLE_ABORTED_BY_CALLBACK);
+static_assert(failures::WorkingOffline == CURLE_COULDNT_CONNECT);
+
 struct Inet::Handle {
     CURL* curl = curl_easy_init();
-    ~Handle() { curl_easy_cleanup(curl); }
+    CURLM* multi = curl_multi_init();
+    ~Handle() {
+        curl_multi_cleanup(multi);
+        curl_easy_cleanup(curl);
+    }
+
+    // Runs the transfer to its end. While it waits, waiting keeps the program's windows
+    // alive; its no ends the transfer as aborted.
+    CURLcode perform(const std::function<bool()>& waiting) {
+        if (!waiting) return curl_easy_perform(curl);
+        if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+        CURLcode code = CURLE_FAILED_INIT;
+        for (int running = 1; running;) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (!running) {
+                int left = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                    if (message->msg == CURLMSG_DONE) code = message->data.result;
+                break;
+            }
+            if (!waiting()) {
+                code = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            // Short turns, so the windows are drawn and answer input without a lag one notices.
+            curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+        }
+        curl_multi_remove_handle(multi, curl);
+        return code;
+    }
 };
 
 Inet::Inet() : handle_(std::make_unique<Handle>()) {
@@ -63,10 +95,13 @@ Inet::Inet() : handle_(std::make_unique<Handle>()) {
 
 Inet::~Inet() = default;
 
-std::string Inet::OpenURL(const std::string& address, int) {
+std::string Inet::OpenURL(const std::string& address, int, const std::function<bool()>& waiting) {
     CURL* curl = handle_->curl;
-    if (!curl) throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
+    if (!curl || !handle_->multi)
+        throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
     const std::string url = fetchable(trimmed(address));
+    if (offline && schemeOf(url) != "file")
+        throw Failure(failures::WorkingOffline, "Working offline");
     Transfer transfer;
     char message[CURL_ERROR_SIZE] = "";
 
@@ -80,6 +115,7 @@ std::string Inet::OpenURL(const std::string& address, int) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalLimit.count()));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -88,8 +124,9 @@ std::string Inet::OpenURL(const std::string& address, int) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = handle_->perform(waiting);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (code == CURLE_ABORTED_BY_CALLBACK) throw Failure(failures::Cancelled, "Cancelled");
     if (code == CURLE_URL_MALFORMAT) malformed();
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         throw Failure(CURLE_FILESIZE_EXCEEDED, "The page is larger than 64 MiB");
@@ -98,6 +135,9 @@ std::string Inet::OpenURL(const std::string& address, int) {
     const char* type = nullptr;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
     contentType_ = type ? type : "";
+    const char* landed = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &landed);
+    effectiveAddress_ = landed ? landed : url;
     return std::move(transfer.body);
 }
 

@@ -1,9 +1,12 @@
 // Reading guide: src/nopictures is picture-free browsing. Inet.cpp is the transfer component
-// that fetches the text behind an address; PageCopy.cpp writes the local copy the view shows.
+// that fetches the text behind an address; FetchWait.cpp keeps the windows drawn while it
+// waits and offers Cancel; PageCopy.cpp writes the local copy.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,10 +24,20 @@ class Inet {
     // the address are ignored and an address without a scheme is fetched as http. Only
     // http, https and file are spoken, and redirects lead only to http and https. A failure
     // carries curl's code and message ("URL is malformed" for a malformed address).
-    std::string OpenURL(const std::string& address, int dataType = 0);
+    // The call returns only when the fetch is over; while it waits on the network it calls
+    // waiting every few milliseconds, and ends the fetch as "Cancelled" once that says no.
+    std::string OpenURL(const std::string& address, int dataType = 0,
+                        const std::function<bool()>& waiting = {});
 
     // The content type that the last successful fetch declared, or "".
     const std::string& contentType() const { return contentType_; }
+    // The address that the last successful fetch ended at, after its redirects.
+    const std::string& effectiveAddress() const { return effectiveAddress_; }
+
+    // Working offline: no fetch leaves the machine, only local files are read.
+    bool offline = false;
+    // The longest one fetch may take, however steadily its server sends.
+    std::chrono::seconds totalLimit{120};
 
     static constexpr std::size_t maxBody = 64u << 20;
 
@@ -32,6 +45,7 @@ class Inet {
     struct Handle;
     std::unique_ptr<Handle> handle_;
     std::string contentType_;
+    std::string effectiveAddress_;
 };
 
 } // namespace zendrel

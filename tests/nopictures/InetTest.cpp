@@ -164,5 +164,76 @@ TEST_F(InetTest, ADripSlowerThanTheLimitFails) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
 }
 
+// A server that sends a byte every 100 ms: steady enough for the stall limit, never done.
+class SlowServerTest : public InetTest {
+  protected:
+    SlowServerTest() {
+        server.route("/drip", test::Response{.raw = [](int connection) {
+                         test::drip(connection, 100ms, 60s);
+                     }});
+    }
+};
+
+TEST_F(SlowServerTest, WaitingIsCalledUntilItCancels) {
+    int turns = 0;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        inet.OpenURL(server.url("/drip"), 0, [&] { return ++turns < 50; });
+        FAIL() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), failures::Cancelled);
+        EXPECT_EQ(failure.description(), "Cancelled");
+    }
+    EXPECT_EQ(turns, 50);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    // The component is whole afterwards.
+    server.route("/x", test::Response{.body = "x"});
+    EXPECT_EQ(inet.OpenURL(server.url("/x"), 0, [] { return true; }), "x");
+}
+
+TEST_F(SlowServerTest, TheTotalLimitEndsASteadyFetch) {
+    inet.totalLimit = 1s;
+    for (const bool waited : {false, true}) {
+        SCOPED_TRACE(waited ? "waited for" : "blocking");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            inet.OpenURL(server.url("/drip"), 0,
+                         waited ? std::function<bool()>([] { return true; }) : nullptr);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), 28) << failure.description();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, 900ms);
+        EXPECT_LT(took, 10s);
+    }
+}
+
+TEST_F(InetTest, WorkingOfflineOnlyLocalFilesAreRead) {
+    server.route("/x", test::Response{.body = "x"});
+    test::TempFolder folder;
+    folder.write("page.htm", "local");
+    inet.offline = true;
+    for (const std::string& address :
+         {server.url("/x"), std::string("127.0.0.1:1/"), std::string("https://127.0.0.1/")}) {
+        SCOPED_TRACE(address);
+        const Failure failure = failureOf(address);
+        EXPECT_EQ(failure.number(), failures::WorkingOffline);
+        EXPECT_EQ(failure.description(), "Working offline");
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(inet.OpenURL("file://" + folder.file("page.htm")), "local");
+    EXPECT_EQ(failureOf("/no/scheme").description(), "URL is malformed");
+    inet.offline = false;
+    EXPECT_EQ(inet.OpenURL(server.url("/x")), "x");
+}
+
+TEST_F(InetTest, TheAddressAFetchEndedAt) {
+    server.route("/hop", test::Response{.status = 302, .headers = {{"Location", "/landing"}}});
+    server.route("/landing", test::Response{.body = "landed"});
+    EXPECT_EQ(inet.OpenURL(server.url("/hop"), 0, [] { return true; }), "landed");
+    EXPECT_EQ(inet.effectiveAddress(), server.url("/landing"));
+}
+
 } // namespace
 } // namespace zendrel

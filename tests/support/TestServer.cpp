@@ -22,6 +22,14 @@ void sendAll(int fd, const std::string& data) {
     }
 }
 
+void drip(int connection, std::chrono::milliseconds every, std::chrono::seconds upTo) {
+    sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n"
+                        "Connection: close\r\n\r\n<p>");
+    const auto end = std::chrono::steady_clock::now() + upTo;
+    while (std::chrono::steady_clock::now() < end && ::send(connection, "x", 1, MSG_NOSIGNAL) == 1)
+        std::this_thread::sleep_for(every);
+}
+
 void waitForClose(int connection, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     char sink[4096];
@@ -173,7 +181,7 @@ void TestServer::handle(int client) {
     std::string buffer;
     char chunk[8192];
     for (;;) {
-        // Read one request head; bodies of requests are not needed by the tests.
+        // Read one request head, then its body by its length.
         std::size_t end;
         while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
             pollfd waiting{client, POLLIN, 0};
@@ -205,6 +213,19 @@ void TestServer::handle(int client) {
             lineEnd = next;
         }
         request.host = request.headers["host"];
+        if (const auto length = request.headers.find("content-length");
+            length != request.headers.end()) {
+            const std::size_t wanted = std::stoul(length->second);
+            while (buffer.size() < wanted) {
+                pollfd waiting{client, POLLIN, 0};
+                if (::poll(&waiting, 1, 10000) <= 0) return;
+                const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+                if (n <= 0) return;
+                buffer.append(chunk, static_cast<std::size_t>(n));
+            }
+            request.body = buffer.substr(0, wanted);
+            buffer.erase(0, wanted);
+        }
         request.path = request.target;
         if (request.path.rfind("http://", 0) == 0) {
             const auto slash = request.path.find('/', 7);

@@ -22,6 +22,7 @@ struct Request {
     std::string host;
     std::string path;
     std::map<std::string, std::string> headers; // names in lower case
+    std::string body;                           // as sent, by its Content-Length
 };
 
 struct Response {
@@ -36,6 +37,9 @@ struct Response {
 
 // Sends bytes on a connection, ignoring a peer that has gone.
 void sendAll(int connection, const std::string& data);
+// Sends the head of a page and then one byte every interval (a server that drips, faster than
+// any stall limit), until the peer has gone or time is up.
+void drip(int connection, std::chrono::milliseconds every, std::chrono::seconds upTo);
 // Waits, reading and dropping what comes, until the peer closes the connection or time is up.
 void waitForClose(int connection, std::chrono::milliseconds timeout);
 
