@@ -6,6 +6,7 @@
 #include "Gui.h"
 #include "Program.h"
 #include "TestServer.h"
+#include "Text.h"
 #include "WebBrowser.h"
 #include "frmBrowser.h"
 
@@ -48,33 +49,22 @@ void report(const char* when) {
                 statusField("/proc/self/smaps_rollup", "Pss:"), openDescriptors());
 }
 
-// Whether the view shows a whole copy: a quotation mark, one page's text, a quotation mark.
-bool shownText(WebKitWebView* view) {
-    std::string text;
-    bool done = false;
-    struct Reply {
-        std::string* text;
-        bool* done;
-    } reply{&text, &done};
-    webkit_web_view_evaluate_javascript(
-        view, "document.body.innerText", -1, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* r = static_cast<Reply*>(data);
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(
-                    WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                char* string = jsc_value_to_string(value);
-                *r->text = string;
-                g_free(string);
-                g_object_unref(value);
-            }
-            *r->done = true;
-        },
-        &reply);
-    test::waitUntil([&] { return done; });
+// What the view shows of a copy: whole (a quotation mark, one page's text, a quotation mark),
+// and whose page it is.
+struct Shown {
+    bool whole = false;
+    std::string page; // the "<program> page <n>" it holds
+};
+
+Shown shownCopy(WebKitWebView* view) {
+    const std::string text = test::evaluate(view, "document.body.innerText");
     const auto first = text.find_first_not_of(" \n");
     const auto last = text.find_last_not_of(" \n");
-    return first != std::string::npos && text[first] == '"' && text[last] == '"' && last > first &&
-           text.find(" page ") != std::string::npos;
+    Shown shown;
+    shown.whole = first != std::string::npos && last > first && text[first] == '"' &&
+                  text[last] == '"' && text.find(" page ") != std::string::npos;
+    if (shown.whole) shown.page = trimmed(text.substr(first + 1, last - first - 1));
+    return shown;
 }
 
 int longSession() {
@@ -129,23 +119,30 @@ int pages(const std::string& folderPath, int count, const std::string& mode) {
         w.mnuToolsPicture.activate();
     }
     const std::string tag = std::to_string(::getpid());
-    int whole = 0, broken = 0;
+    int pagesShown = 0, whole = 0, broken = 0, anothers = 0;
     for (int i = 0; i < count; ++i) {
         const std::string path = "/" + tag + "/" + std::to_string(i);
         server.route(path,
                      test::Response{.body = "<p>" + tag + " page " + std::to_string(i) + "</p>"});
         w.wb.Navigate(server.url(path));
-        const std::string expected =
-            mode == "log" ? server.url(path) : "file://" + folderPath + "/cache.htm";
-        test::waitUntil([&] {
+        // Each page, its copy too, shows under its own address.
+        const bool shown = test::waitUntil([&] {
             return server.count(path) == 1 && !webkit_web_view_is_loading(w.wb.engineView()) &&
-                   test::currentUri(w.wb.engineView()) == expected &&
+                   test::currentUri(w.wb.engineView()) == server.url(path) &&
                    w.lblStat.get_text() == "Ready";
         });
-        if (mode == "copy") (shownText(w.wb.engineView()) ? whole : broken) += 1;
+        pagesShown += shown;
+        if (mode != "copy") continue;
+        const Shown copy = shownCopy(w.wb.engineView());
+        (copy.whole ? whole : broken) += 1;
+        if (copy.whole && copy.page != tag + " page " + std::to_string(i)) ++anothers;
     }
-    std::printf("%s: %d pages, %d copies shown whole, %d not\n", tag.c_str(), count, whole, broken);
-    return broken == 0 ? 0 : 1;
+    if (mode == "copy")
+        std::printf("%s: %d pages, %d shown, %d another's, %d copies shown whole, %d not\n",
+                    tag.c_str(), count, pagesShown, anothers, whole, broken);
+    else
+        std::printf("%s: %d pages, %d shown\n", tag.c_str(), count, pagesShown);
+    return broken == 0 && anothers == 0 && pagesShown == count ? 0 : 1;
 }
 
 } // namespace

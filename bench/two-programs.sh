@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two running programs sharing one folder, each opening N pages (1000 by default): first with
 # the site log on and dates logged, checking that every entry of log.txt is whole; then with
-# pictures hidden, checking that every page copy the views show is whole.
+# pictures hidden, checking that every page shows under its own address, its own copy (none
+# another's) and whole.
 #   bash bench/two-programs.sh [BUILD_DIR] [N]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,15 +1,11 @@
 #include "frmBrowser.h"
 
-#include "Address.h"
 #include "Failure.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
-#include "PageCopy.h"
 #include "Program.h"
-#include "TextDecode.h"
 #include "Twips.h"
 #include "WindowIcons.h"
-#include "frmSource.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -138,8 +134,8 @@ frmBrowser::frmBrowser(Program& program)
     wb.ProgressChange = [this](std::int32_t p, std::int32_t max) { wb_ProgressChange(p, max); };
     wb.StatusTextChange = [this](const std::string& text) { wb_StatusTextChange(text); };
     wb.HoverTextChange = [this](const std::string& text) { wb_HoverTextChange(text); };
-    wb.BeforeNavigate2 = [this](const std::string& url, bool& cancel) {
-        wb_BeforeNavigate2(url, cancel);
+    wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
+        wb_BeforeNavigate2(url, how, cancel);
     };
     cmdBack.signal_clicked().connect([this] { cmdBack_Click(); });
     cmdFoward.signal_clicked().connect([this] { cmdFoward_Click(); });
@@ -420,43 +416,6 @@ void frmBrowser::mnuQuickCollege_Click() {
 // The site exactly as stored: the view makes the bare host name a web address.
 void frmBrowser::openQuickLaunchSite(const std::string& site) {
     attemptThenFocusView({[&] { wb.Navigate(site); }});
-}
-
-// Picture-free browsing: the page is fetched here, the view's own navigation cancelled, and
-// the view sent to a local copy of the page's text. Only web pages are fetched: local and
-// internal pages, the copy itself among them, go to the view untouched.
-void frmBrowser::wb_BeforeNavigate2(const std::string& URL, bool& Cancel) {
-    if (state.blnShowPictures) return;
-    if (!isWebAddress(URL)) return;
-    try {
-        const std::string text = Inet1.OpenURL(URL, 0);
-        Cancel = true;
-        writePageCopy(program_.folder(), text);
-        wb.Navigate(pageCopyPath(program_.folder()));
-    } catch (const Failure& failure) {
-        msgBox(*this, failure.description());
-    }
-}
-
-// View Source: the text behind the address box's address, fetched here; a text that is no
-// well-formed address is tried once more as a local file.
-void frmBrowser::mnuViewSource_Click() {
-    bool malformed = false;
-    try {
-        state.strSource = fetchSource(addressText());
-    } catch (const Failure& failure) {
-        malformed = failure.number() == failures::MalformedAddress;
-    }
-    if (malformed) attempt([&] { state.strSource = fetchSource(fileAddress(addressText())); });
-    attempt([&] { program_.sourceWindow().SendData(state.strSource); });
-    // Brought forward also when it is open already, so the new text is seen.
-    attempt([&] { program_.sourceWindow().present(); });
-}
-
-// The text behind an address, decoded by what its response declared.
-std::string frmBrowser::fetchSource(const std::string& address) {
-    const std::string bytes = Inet1.OpenURL(address);
-    return decodeForDisplay(bytes, Inet1.contentType());
 }
 
 } // namespace zendrel

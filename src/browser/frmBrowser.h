@@ -112,10 +112,11 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void wb_ProgressChange(std::int32_t Progress, std::int32_t ProgressMax);
     void wb_StatusTextChange(const std::string& Text);
     void wb_HoverTextChange(const std::string& Text);
-    void wb_BeforeNavigate2(const std::string& URL, bool& Cancel);
+    void wb_BeforeNavigate2(const std::string& URL, Navigation& How, bool& Cancel);
     void mnuToolsPicture_Click();
     void mnuViewSource_Click();
     std::string fetchSource(const std::string& address);
+    std::string fetch(const std::string& address);
     void openQuickLaunchSite(const std::string& site);
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();

@@ -121,7 +121,6 @@ void frmBrowser::mnuToolsPicture_Click() {
         attempt([&] { state.blnShowPictures = false; });
         attempt([&] { mnuToolsPicture.setChecked(true); });
     }
-    attempt([&] { wb.setLoadImages(state.blnShowPictures); });
 }
 
 void frmBrowser::mnuToolLog_Click() {

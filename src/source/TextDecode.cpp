@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <glib.h>
 
@@ -86,6 +87,20 @@ bool isUtf8Name(std::string_view charset) {
     return charset == "utf-8" || charset == "utf8";
 }
 
+// The bytes converted from a character set other than UTF-8, or nothing when they cannot be.
+std::optional<std::string> converted(std::string_view bytes, const std::string& charset) {
+    if (charset.empty() || isUtf8Name(charset)) return std::nullopt;
+    gsize written = 0;
+    GError* error = nullptr;
+    GText text(g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", charset.c_str(),
+                         nullptr, &written, &error));
+    if (!text) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    return std::string(text.get(), written);
+}
+
 // The bytes as UTF-8: unchanged when they are UTF-8; with U+FFFD for each stray byte when
 // they are UTF-8 but for a few such bytes (no more than the well-formed characters of more
 // than one byte) or declared UTF-8; else by the declared character set, else as
@@ -100,15 +115,43 @@ std::string asUtf8(std::string_view bytes, std::string_view contentType) {
         readUtf8(bytes, &out);
         return out;
     }
-    if (!charset.empty()) {
-        gsize written = 0;
-        GError* error = nullptr;
-        GText converted(g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
-                                  charset.c_str(), nullptr, &written, &error));
-        if (converted) return std::string(converted.get(), written);
-        g_error_free(error);
-    }
+    if (auto text = converted(bytes, charset)) return *text;
     return fromWindows1252(bytes);
+}
+
+// As a page is read: by the declared character set first, else as UTF-8 when it is that (a
+// stray byte of declared UTF-8 as U+FFFD), else as Windows-1252.
+std::string asDeclared(std::string_view bytes, std::string_view contentType) {
+    const std::string charset = declaredCharset(contentType);
+    if (auto text = converted(bytes, charset)) return *text;
+    const Utf8Reading reading = readUtf8(bytes);
+    if (reading.invalid == 0) return std::string(bytes);
+    if (!isUtf8Name(charset)) return fromWindows1252(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 2 * reading.invalid);
+    readUtf8(bytes, &out);
+    return out;
+}
+
+std::string escapedForMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -122,6 +165,17 @@ std::string declaredCharset(std::string_view contentType) {
     charset.erase(std::remove(charset.begin(), charset.end(), '"'), charset.end());
     charset.erase(std::remove(charset.begin(), charset.end(), '\''), charset.end());
     return charset;
+}
+
+std::string pageMarkup(std::string_view bytes, std::string_view contentType) {
+    std::string text = asDeclared(bytes, contentType);
+    for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at))
+        text.replace(at, 1, "\uFFFD");
+    const std::string type = lowercase(trimmed(contentType.substr(0, contentType.find(';'))));
+    if (type.rfind("text/", 0) != 0 || type == "text/html") return text;
+    return "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body><pre "
+           "style='word-wrap: break-word; white-space: pre-wrap'>" +
+           escapedForMarkup(text) + "</pre></body></html>";
 }
 
 std::string decodeForDisplay(std::string_view bytes, std::string_view contentType) {

@@ -12,6 +12,12 @@ namespace zendrel {
 // hold, shows as the symbol for NUL.
 std::string decodeForDisplay(std::string_view bytes, std::string_view contentType = {});
 
+// The fetched bytes as the markup a web view is shown for them: decoded by the character set
+// that the content type declares (else as UTF-8 when they are valid, else as Windows-1252),
+// a NUL as the replacement character, as a page's parser reads it; an answer of another text
+// type than HTML (text/plain) escaped into a preformatted block, so that it shows as text.
+std::string pageMarkup(std::string_view bytes, std::string_view contentType);
+
 // The charset parameter of a content type ("text/html; charset=ISO-8859-1"), or "".
 std::string declaredCharset(std::string_view contentType);
 

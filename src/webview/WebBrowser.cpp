@@ -6,13 +6,31 @@
 #include "OfflineMode.h"
 #include "StatusText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
+namespace {
+
+int holds = 0;                  // Holds alive
+std::vector<WebBrowser*> views; // every view, for raising what a Hold kept
+
+NavigationKind kindOf(WebKitNavigationAction* action) {
+    if (webkit_navigation_action_is_redirect(action)) return NavigationKind::ServerRedirect;
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD)
+        return NavigationKind::HistoryStep;
+    const char* method =
+        webkit_uri_request_get_http_method(webkit_navigation_action_get_request(action));
+    if (method && std::strcmp(method, "GET") != 0) return NavigationKind::PostsData;
+    return NavigationKind::Request;
+}
+
+} // namespace
 
 void WebBrowser::prepareEngine() {
     // The web process sandbox is the engine's own protection against hostile pages; it can
@@ -47,9 +65,11 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
     connect("create", G_CALLBACK(onCreate));
     connect("web-process-terminated", G_CALLBACK(onProcessEnded));
+    views.push_back(this);
 }
 
 WebBrowser::~WebBrowser() {
+    std::erase(views, this);
     // A view destroyed with its window has dropped its handlers already.
     for (gulong id : handlers_)
         if (g_signal_handler_is_connected(view_, id)) g_signal_handler_disconnect(view_, id);
@@ -65,6 +85,16 @@ void WebBrowser::Navigate(const std::string& text) {
     if (!g_uri_is_valid(uri.c_str(), G_URI_FLAGS_NONE, nullptr))
         throw Failure(failures::BadAddress, "The address is not valid");
     loadOwn(uri);
+}
+
+void WebBrowser::showCopy(const std::string& markup, const std::string& address) {
+    choosePictures(false);
+    if (phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
+    ask([this, markup, address] {
+        webkit_web_view_load_alternate_html(view_, markup.c_str(), address.c_str(),
+                                            address.c_str());
+    });
+    watchdog_.decisionArrived(); // content we hand over asks for no decision
 }
 
 void WebBrowser::loadOwn(const std::string& uri) {
@@ -125,8 +155,53 @@ void WebBrowser::processEnded() {
     watchdog_.processEnded();
 }
 
-void WebBrowser::setLoadImages(bool load) {
-    webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), load);
+// Pictures are switched off before the load that hides them starts, and back on only when the
+// next load commits, so the page still shown never loads the pictures it was shown without.
+void WebBrowser::choosePictures(bool shown) {
+    picturesDue_ = shown;
+    if (!shown) webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), FALSE);
+}
+
+WebBrowser::Hold::Hold() {
+    ++holds;
+}
+
+WebBrowser::Hold::~Hold() {
+    if (--holds > 0) return;
+    // After the handler that held them has finished, as with one blocking call.
+    Glib::signal_idle().connect_once([] {
+        const std::vector<WebBrowser*> now = views; // a raised event may close a window
+        for (WebBrowser* view : now)
+            if (holds == 0 && std::find(views.begin(), views.end(), view) != views.end()) {
+                view->raiseHeld();
+                view->decideDeferred();
+            }
+    });
+}
+
+void WebBrowser::raise(std::function<void()> event) {
+    if (holds > 0) {
+        held_.push_back(std::move(event));
+        return;
+    }
+    raiseHeld(); // what was kept comes first
+    event();
+}
+
+void WebBrowser::raiseHeld() {
+    while (!held_.empty() && holds == 0) {
+        const std::function<void()> event = std::move(held_.front());
+        held_.pop_front();
+        event();
+    }
+}
+
+void WebBrowser::decideDeferred() {
+    while (!deferred_.empty() && holds == 0 && insideBeforeNavigate_ == 0) {
+        WebKitPolicyDecision* next = deferred_.front();
+        deferred_.pop_front();
+        decide(next);
+    }
 }
 
 void WebBrowser::setOffline(bool offline) {
@@ -148,17 +223,14 @@ gboolean WebBrowser::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     watchdog_.decisionArrived();
     g_object_ref(decision);
-    if (insideBeforeNavigate_ > 0) {
-        // A modal loop inside the window's handler: decide this one after the handler returns.
+    if (insideBeforeNavigate_ > 0 || holds > 0) {
+        // A modal loop inside a handler, or the wait for a fetch: decide this one after the
+        // handler returns.
         deferred_.push_back(decision);
         return TRUE;
     }
     decide(decision);
-    while (!deferred_.empty()) {
-        WebKitPolicyDecision* next = deferred_.front();
-        deferred_.pop_front();
-        decide(next);
-    }
+    decideDeferred();
     return TRUE;
 }
 
@@ -170,11 +242,15 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
     bool cancel = false;
     blockNetwork();
     if (ownRequests_.claim(uri) || isMainFrameNavigation(action, phase_)) {
+        Navigation how{kindOf(action)};
         if (BeforeNavigate2) {
             ++insideBeforeNavigate_;
-            BeforeNavigate2(uri, cancel);
+            BeforeNavigate2(uri, how, cancel);
             --insideBeforeNavigate_;
         }
+        // A server's redirect keeps the pictures of the navigation it belongs to.
+        if (!cancel && how.kind != NavigationKind::ServerRedirect)
+            choosePictures(!how.withoutPictures);
         if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
         if (!cancel && showsOfflinePage(action, uri)) {
             // Offline, the engine would only say that a content blocker stopped the page.
@@ -221,13 +297,18 @@ void WebBrowser::loadChanged(int event) {
         break;
     case WEBKIT_LOAD_COMMITTED:
         if (phase_ == LoadPhase::provisional) phase_ = LoadPhase::committed;
+        if (picturesDue_)
+            webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), TRUE);
         watchdog_.committed();
         // A page restored from the page cache or written by us has requested nothing.
         if (!announced_) announce(webkit_web_view_get_uri(view_));
         break;
     case WEBKIT_LOAD_FINISHED:
         if (!loading()) break;
-        if (fullProgressHeld_ && ProgressChange) ProgressChange(progressMax, progressMax);
+        if (fullProgressHeld_)
+            raise([this] {
+                if (ProgressChange) ProgressChange(progressMax, progressMax);
+            });
         loadEnded();
         break;
     default:
@@ -268,8 +349,10 @@ void WebBrowser::progressChanged() {
 }
 
 void WebBrowser::raiseProgress(double progress) {
-    if (ProgressChange)
-        ProgressChange(static_cast<std::int32_t>(std::lround(progress * progressMax)), progressMax);
+    const auto value = static_cast<std::int32_t>(std::lround(progress * progressMax));
+    raise([this, value] {
+        if (ProgressChange) ProgressChange(value, progressMax);
+    });
 }
 
 // A hovered link's address comes as a text of its own, never as a status text of the load, so
@@ -283,9 +366,13 @@ void WebBrowser::mouseTargetChanged(WebKitHitTestResult* hit) {
     if (hovered == hoveredLink_) return;
     hoveredLink_ = hovered;
     if (!hovered.empty()) {
-        if (HoverTextChange) HoverTextChange(hovered);
-    } else if (StatusTextChange) {
-        StatusTextChange(loadStatus_);
+        raise([this, hovered] {
+            if (HoverTextChange) HoverTextChange(hovered);
+        });
+    } else {
+        raise([this, text = loadStatus_] {
+            if (StatusTextChange) StatusTextChange(text);
+        });
     }
 }
 
@@ -315,7 +402,9 @@ void WebBrowser::announce(const char* uri) {
 
 void WebBrowser::raiseStatus(const std::string& text) {
     loadStatus_ = text;
-    if (StatusTextChange) StatusTextChange(text);
+    raise([this, text] {
+        if (StatusTextChange) StatusTextChange(text);
+    });
 }
 
 } // namespace zendrel

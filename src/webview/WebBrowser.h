@@ -32,6 +32,20 @@ typedef struct _GAsyncResult GAsyncResult;
 
 namespace zendrel {
 
+// What an announced navigation is, beside its address.
+enum class NavigationKind {
+    Request,        // a plain GET of an address: typed, chosen, a link, a reload
+    PostsData,      // a form sent with POST, or any other method but GET
+    HistoryStep,    // back or forward to an entry of the window's history
+    ServerRedirect, // the server's redirect of a main-frame load already let through
+};
+
+struct Navigation {
+    NavigationKind kind = NavigationKind::Request;
+    // Set by the handler: the navigation goes ahead without its pictures.
+    bool withoutPictures = false;
+};
+
 // One web view of one browser window.
 class WebBrowser {
   public:
@@ -54,14 +68,26 @@ class WebBrowser {
     void GoForward();
     void Refresh();
     void Stop();
-    // Whether the view loads a page's pictures.
-    void setLoadImages(bool load);
+    // Shows markup of ours as the page at an address: its origin, an entry of its own in the
+    // history, relative links and pictures resolving against it; its pictures are not loaded.
+    // The load passes no navigation decision, so it is not announced.
+    void showCopy(const std::string& markup, const std::string& address);
     // Working offline: the view makes no request that would leave the machine.
     void setOffline(bool offline);
 
+    // While the program waits for a fetch of its own, no handler of any window may start: the
+    // events of every view are kept while a Hold lives and raised in order afterwards.
+    class Hold {
+      public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
     // The events of the view. BeforeNavigate2 comes for every navigation of the main frame,
     // those the program asks for included; setting cancel ignores that navigation.
-    std::function<void(const std::string& url, bool& cancel)> BeforeNavigate2;
+    std::function<void(const std::string& url, Navigation& how, bool& cancel)> BeforeNavigate2;
     std::function<void(std::int32_t progress, std::int32_t progressMax)> ProgressChange;
     std::function<void(const std::string& text)> StatusTextChange;
     // The address of the link under the pointer, to be shown and nothing more; when the pointer
@@ -121,6 +147,10 @@ class WebBrowser {
     bool loading() const {
         return phase_ == LoadPhase::provisional || phase_ == LoadPhase::committed;
     }
+    void raise(std::function<void()> event);
+    void raiseHeld();
+    void decideDeferred();
+    void choosePictures(bool shown);
 
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr; // the gtkmm face of view_, owned by it
@@ -137,7 +167,9 @@ class WebBrowser {
     const OfflineMode* offlineMode_;
     bool offline_ = false;
     PageWatchdog watchdog_;
-    bool filtered_ = false; // the offline rules are in the view's content manager
+    bool filtered_ = false;                  // the offline rules are in the view's content manager
+    std::deque<std::function<void()>> held_; // events raised while a Hold lived, in order
+    bool picturesDue_ = false; // pictures come back with the next commit, not on the old page
 };
 
 } // namespace zendrel

@@ -30,7 +30,9 @@ class HostileServerTest : public test::BrowserFixture {
             EXPECT_FALSE(answerer.seen()[0].text.empty());
             EXPECT_FALSE(std::filesystem::exists(folder.file("cache.htm")));
         } else {
-            ASSERT_TRUE(loaded(w, "file://" + folder.file("cache.htm")));
+            ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(folder.file("cache.htm")); },
+                                  60s));
+            ASSERT_TRUE(loaded(w, server.url("/hostile")));
             EXPECT_TRUE(answerer.seen().empty());
             EXPECT_EQ(folder.read("cache.htm").front(), '"');
         }

@@ -1,7 +1,10 @@
 #include "BrowserFixture.h"
+#include "FetchWait.h"
 
 #include <filesystem>
 #include <memory>
+
+#include <glibmm/main.h>
 
 #include <webkit2/webkit2.h>
 
@@ -35,7 +38,23 @@ class PictureFreeTest : public test::BrowserFixture {
         window.mnuToolsPicture.activate();
         ASSERT_FALSE(window.state.blnShowPictures);
     }
+    std::string shownText(frmBrowser& window) {
+        return test::evaluate(window.wb.engineView(), "document.body.innerText");
+    }
+    frmBrowser& secondWindow() {
+        first->mnuFileNewWindow.activate();
+        frmBrowser& other = *first->state.frmNewWindow;
+        EXPECT_TRUE(waitForStart(other));
+        return other;
+    }
 };
+
+// The box over a window whose fetch takes a while, while it shows.
+FetchBox* shownFetchBox() {
+    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+        if (auto* box = dynamic_cast<FetchBox*>(window); box && box->get_visible()) return box;
+    return nullptr;
+}
 
 TEST_F(PictureFreeTest, ModeOffFetchesNothingItself) {
     frmBrowser& w = *first;
@@ -89,21 +108,25 @@ TEST_F(PictureFreeTest, PagesAreFetchedHereAndShownFromTheCopy) {
         server.route(path, test::Response{.body = row.body + "<img src='/picture.png'>"});
         const auto handler = w.wb.BeforeNavigate2;
         int announced = 0;
-        w.wb.BeforeNavigate2 = [&](const std::string& url, bool& cancel) {
+        w.wb.BeforeNavigate2 = [&](const std::string& url, Navigation& how, bool& cancel) {
             ++announced;
-            handler(url, cancel);
+            handler(url, how, cancel);
         };
         w.wb.Navigate(server.url(path));
-        ASSERT_TRUE(loaded(w, copyUri()));
+        // The copy shows under the page's own address.
+        ASSERT_TRUE(loaded(w, server.url(path)));
         test::pump(200ms);
         EXPECT_EQ(folder.read("cache.htm"), "\"" + row.body + "<img src='/picture.png'>\"\r\n");
         EXPECT_EQ(requests(path, true), 1u);
         EXPECT_EQ(requests(path, false), 0u);
-        EXPECT_EQ(announced, 2); // the page, then its copy
+        EXPECT_EQ(announced, 1); // the copy's own load asks for no decision
         w.wb.BeforeNavigate2 = handler;
     }
     EXPECT_EQ(requests("/picture.png", false), 0u);
     EXPECT_EQ(requests("/picture.png", true), 0u);
+    // The last copy as the view shows it: a NUL reads as its parser reads it.
+    EXPECT_NE(test::evaluate(w.wb.engineView(), "document.body.textContent").find("a\uFFFDb"),
+              std::string::npos);
     // While pictures are hidden the address box stays as it was.
     EXPECT_EQ(text(w), folder.path() + "/default.htm");
 }
@@ -189,6 +212,265 @@ TEST_F(PictureFreeTest, ACopyThatIsAFolderShowsTheFileFailure) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().rfind(".cache.htm", 0), std::string::npos)
             << "left behind";
+}
+
+TEST_F(PictureFreeTest, EachCopyHasItsOwnHistoryEntry) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    for (const char* name : {"one", "two", "three"})
+        server.route(std::string("/") + name,
+                     test::Response{.body = std::string("<p>page ") + name +
+                                            "</p><img src='picture.png'><a href='next'>next</a>"});
+    for (const char* name : {"/one", "/two", "/three"}) {
+        w.wb.Navigate(server.url(name));
+        ASSERT_TRUE(loaded(w, server.url(name)));
+    }
+    EXPECT_NE(shownText(w).find("page three"), std::string::npos);
+    // A relative link resolves against the page's own address.
+    EXPECT_EQ(test::evaluate(w.wb.engineView(), "document.links[0].href"), server.url("/next"));
+    struct Step {
+        const char* name;
+        bool back;
+        const char* page;
+    } steps[] = {{"back", true, "/two"},
+                 {"back again", true, "/one"},
+                 {"forward", false, "/two"},
+                 {"forward again", false, "/three"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (step.back ? w.cmdBack : w.cmdFoward).clicked();
+        ASSERT_TRUE(loaded(w, server.url(step.page)));
+        EXPECT_NE(shownText(w).find(std::string("page ") + (step.page + 1)), std::string::npos);
+    }
+    test::pump(300ms);
+    EXPECT_EQ(server.count("/picture.png"), 0u);
+}
+
+TEST_F(PictureFreeTest, TwoWindowsEachShowTheirOwnPage) {
+    frmBrowser& w = *first;
+    frmBrowser& other = secondWindow();
+    hidePictures(w);
+    hidePictures(other);
+    server.route("/mine", test::Response{.body = "<p>mine</p>"});
+    server.route("/theirs", test::Response{.body = "<p>theirs</p>"});
+    w.wb.Navigate(server.url("/mine"));
+    other.wb.Navigate(server.url("/theirs"));
+    ASSERT_TRUE(loaded(w, server.url("/mine")));
+    ASSERT_TRUE(loaded(other, server.url("/theirs")));
+    EXPECT_EQ(shownText(w), "\"\nmine\n\n\"");
+    EXPECT_EQ(shownText(other), "\"\ntheirs\n\n\"");
+    // Refresh fetches the window's own page again, in place.
+    server.route("/mine", test::Response{.body = "<p>mine again</p>"});
+    w.cmdRefresh.clicked();
+    ASSERT_TRUE(waitUntil([&] { return requests("/mine", true) == 2; }));
+    ASSERT_TRUE(loaded(w, server.url("/mine")));
+    ASSERT_TRUE(waitUntil([&] { return shownText(w).find("mine again") != std::string::npos; }));
+    EXPECT_EQ(shownText(other), "\"\ntheirs\n\n\"");
+    EXPECT_FALSE(webkit_web_view_can_go_forward(w.wb.engineView()));
+    EXPECT_EQ(g_list_length(webkit_back_forward_list_get_back_list(
+                  webkit_web_view_get_back_forward_list(w.wb.engineView()))),
+              1u); // the start page; the refreshed copy kept its entry
+}
+
+TEST_F(PictureFreeTest, TheServersCharacterSetAndTextTypeAreKept) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    struct Row {
+        const char* name;
+        std::string contentType, body, shown;
+    } rows[] = {
+        {"latin-1", "text/html; charset=iso-8859-1", "<p>caf\xe9 na\xefve</p>",
+         "\"\ncafé naïve\n\n\""},
+        {"UTF-8 declared", "text/html; charset=utf-8", "<p>café</p>", "\"\ncafé\n\n\""},
+        {"plain text is text", "text/plain", "<script>document.title='ran'</script>",
+         "\"<script>document.title='ran'</script>\"\n"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = "/c" + std::to_string(n++);
+        server.route(path, test::Response{.contentType = row.contentType, .body = row.body});
+        w.wb.Navigate(server.url(path));
+        ASSERT_TRUE(loaded(w, server.url(path)));
+        EXPECT_EQ(shownText(w), row.shown);
+        EXPECT_NE(test::evaluate(w.wb.engineView(), "document.title"), "ran");
+        // The copy on disk holds the bytes as they came.
+        EXPECT_EQ(folder.read("cache.htm"), "\"" + row.body + "\"\r\n");
+    }
+}
+
+TEST_F(PictureFreeTest, TwoSitesKeepTheirStorageApart) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    test::TestServer otherSite;
+    server.route("/bank", test::Response{.body = "<script>localStorage.setItem('token','secret');"
+                                                 "document.cookie='session=secret'</script>"});
+    otherSite.route("/thief", test::Response{.body = "<p>thief</p>"});
+    w.wb.Navigate(server.url("/bank"));
+    ASSERT_TRUE(loaded(w, server.url("/bank")));
+    EXPECT_EQ(test::evaluate(w.wb.engineView(), "location.origin"), server.url(""));
+    EXPECT_EQ(test::evaluate(w.wb.engineView(), "localStorage.getItem('token')"), "secret");
+    // Another host on the loopback: cookies are kept per host, storage per origin.
+    const std::string thief = "http://localhost:" + std::to_string(otherSite.port()) + "/thief";
+    w.wb.Navigate(thief);
+    ASSERT_TRUE(loaded(w, thief));
+    EXPECT_EQ(otherSite.count("/thief"), 1u);
+    EXPECT_EQ(test::evaluate(w.wb.engineView(), "location.origin"),
+              "http://localhost:" + std::to_string(otherSite.port()));
+    EXPECT_EQ(test::evaluate(w.wb.engineView(), "String(localStorage.getItem('token'))"), "null");
+    EXPECT_EQ(test::evaluate(w.wb.engineView(), "document.cookie"), "");
+}
+
+TEST_F(PictureFreeTest, AFormThatPostsKeepsItsDataAndItsPicturesHidden) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    server.route("/form", test::Response{.body = "<form method=post action='/submit'>"
+                                                 "<input name=field value='typed text'></form>"});
+    server.route("/submit", test::Response{.body = "<p>received</p><img src='/picture.png'>"});
+    w.wb.Navigate(server.url("/form"));
+    ASSERT_TRUE(loaded(w, server.url("/form")));
+    test::evaluate(w.wb.engineView(), "document.forms[0].submit(); 'sent'");
+    ASSERT_TRUE(waitUntil([&] { return server.count("/submit") == 1; }));
+    ASSERT_TRUE(loaded(w, server.url("/submit")));
+    const test::Request sent = [&] {
+        for (const auto& request : server.requests())
+            if (request.path == "/submit") return request;
+        return test::Request{};
+    }();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.body, "field=typed+text");
+    EXPECT_FALSE(fromZendrel(sent)); // the view sent it; the program fetched nothing
+    EXPECT_NE(shownText(w).find("received"), std::string::npos);
+    test::pump(300ms);
+    EXPECT_EQ(server.count("/picture.png"), 0u);
+}
+
+TEST_F(PictureFreeTest, AFailedFetchLetsThePageLoadWithItsPictures) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    server.route("/copy", test::Response{.body = "<p>copy</p><img src='/copy.png'>"});
+    // The program's own fetch gets no answer; the view's request gets the page.
+    server.route("/choosy", [](const test::Request& request) {
+        if (fromZendrel(request)) return test::Response{.raw = [](int) {}};
+        return test::Response{.body = "<p>page</p><img src='/picture.png'>"};
+    });
+    w.wb.Navigate(server.url("/copy"));
+    ASSERT_TRUE(loaded(w, server.url("/copy")));
+    test::BoxAnswerer answerer;
+    w.wb.Navigate(server.url("/choosy"));
+    ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }));
+    EXPECT_EQ(answerer.seen()[0].text, "Empty reply from server");
+    ASSERT_TRUE(loaded(w, server.url("/choosy")));
+    EXPECT_TRUE(waitUntil([&] { return requests("/picture.png", false) == 1; }));
+    EXPECT_EQ(server.count("/copy.png"), 0u); // not even the copy shown before
+}
+
+TEST_F(PictureFreeTest, ARedirectLoopIsOneFetchWithOneBox) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    int hops = 0;
+    server.route("/loop", [&](const test::Request&) {
+        return test::Response{
+            .status = 302,
+            .headers = {{"Location", "/loop?" + std::to_string(++hops)}, {"Connection", "close"}}};
+    });
+    test::BoxAnswerer answerer;
+    w.wb.Navigate(server.url("/loop"));
+    ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }));
+    EXPECT_EQ(answerer.seen()[0].text, "Maximum (20) redirects followed");
+    // The view follows the redirects itself, as its own navigation; none is fetched again.
+    ASSERT_TRUE(waitUntil([&] { return requests("/loop", false) > 20; }, 30s));
+    test::pump(1s);
+    EXPECT_EQ(requests("/loop", true), 21u); // one fetch: the address and its 20 redirects
+    EXPECT_EQ(answerer.seen().size(), 1u);
+}
+
+// A server that sends a byte every 200 ms: above any stall limit, it would take minutes.
+class DrippingServerTest : public PictureFreeTest {
+  protected:
+    DrippingServerTest() {
+        server.route("/drip", test::Response{.raw = [](int connection) {
+                         test::drip(connection, 200ms, 60s);
+                     }});
+    }
+};
+
+TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
+    frmBrowser& w = *first;
+    frmBrowser& other = secondWindow();
+    hidePictures(w);
+    const std::string before = text(other);
+    int otherDraws = 0;
+    other.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) {
+        ++otherDraws;
+        return false;
+    });
+    FetchBox* box = nullptr;
+    int drawsAtBox = 0;
+    bool typed = false;
+    std::string boxTitle, boxText;
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration boxAfter{};
+    // Looks on from the main loop that the waiting fetch keeps turning, as the user would:
+    // the box shows, the other window draws but takes no typing, and Cancel is chosen.
+    sigc::connection watcher = Glib::signal_timeout().connect(
+        [&] {
+            if (!box) {
+                if ((box = shownFetchBox())) {
+                    boxAfter = std::chrono::steady_clock::now() - started;
+                    boxTitle = box->get_title();
+                    boxText = box->text();
+                    drawsAtBox = otherDraws;
+                    other.queue_draw();
+                    test::sendKey(*other.cmbAd.get_entry(), GDK_KEY_x);
+                    typed = true;
+                }
+                return true;
+            }
+            if (otherDraws == drawsAtBox) return true;
+            for (Gtk::Widget* child : box->get_action_area()->get_children())
+                if (auto* button = dynamic_cast<Gtk::Button*>(child)) button->clicked();
+            return false;
+        },
+        50);
+    test::BoxAnswerer answerer;
+    w.wb.Navigate(server.url("/drip"));
+    ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }, 20s));
+    watcher.disconnect();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(typed);
+    EXPECT_GE(boxAfter, 450ms);
+    EXPECT_EQ(boxTitle, "Zendrel");
+    EXPECT_EQ(boxText, "Fetching " + server.url("/drip") + "...");
+    EXPECT_GT(otherDraws, drawsAtBox); // the other window kept drawing
+    EXPECT_EQ(answerer.seen()[0].text, "Cancelled");
+    EXPECT_EQ(answerer.seen()[0].title, "Zendrel");
+    EXPECT_EQ(text(other), before); // and took no input
+    EXPECT_EQ(shownFetchBox(), nullptr);
+}
+
+TEST_F(DrippingServerTest, TheTotalLimitEndsTheFetch) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    w.Inet1.totalLimit = 2s;
+    test::BoxAnswerer answerer;
+    w.wb.Navigate(server.url("/drip"));
+    ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }, 20s));
+    EXPECT_EQ(answerer.seen()[0].text.rfind("Operation timed out after 2", 0), 0u)
+        << answerer.seen()[0].text;
+}
+
+TEST_F(PictureFreeTest, WorkingOfflineFetchesNothing) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    w.mnuFileOffline.activate();
+    test::BoxAnswerer answerer;
+    w.wb.Navigate(server.url("/page"));
+    ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }));
+    EXPECT_EQ(answerer.seen()[0].text, "Working offline");
+    test::pump(300ms);
+    EXPECT_EQ(requests("/page", true), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("cache.htm")));
 }
 
 } // namespace

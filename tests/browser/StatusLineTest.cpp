@@ -63,7 +63,7 @@ TEST_F(StatusLineTest, WhilePicturesAreHiddenAnnouncementsReachOnlyTheStatusLine
     switchLoggingOn(w, Gtk::RESPONSE_NO);
     w.mnuToolsPicture.activate();
     w.wb.Navigate(server.url("/a"));
-    ASSERT_TRUE(loaded(w, "file://" + folder.file("cache.htm")));
+    ASSERT_TRUE(loaded(w, server.url("/a")));
     ASSERT_TRUE(waitUntil([&] { return w.lblStat.get_text() == "Ready"; }));
     // An announcement as the view raises it for a web page.
     const std::string announcement = "Opening page " + server.url("/b") + "...";

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+#include <glibmm/main.h>
+#include <gtkmm/dialog.h>
+
 namespace zendrel {
 namespace {
 
@@ -199,6 +202,43 @@ TEST_F(ViewSourceTest, TheTextCanBeSelectedAndCopiedButNotChanged) {
     box.copySelection();
     EXPECT_EQ(box.selectedText(), "one\r\nlin");
     EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), "one\nlin");
+}
+
+TEST_F(ViewSourceTest, WorkingOfflineFetchesOnlyLocalFiles) {
+    server.route("/p", test::Response{.body = "online text"});
+    viewSource(*first, server.url("/p"));
+    first->mnuFileOffline.activate();
+    server.clearRequests();
+    viewSource(*first, server.url("/p"));
+    EXPECT_EQ(shown(), "online text"); // the earlier text: this fetch failed at once
+    EXPECT_TRUE(server.requests().empty());
+    folder.write("local.htm", "local text");
+    viewSource(*first, folder.file("local.htm"));
+    EXPECT_EQ(shown(), "local text");
+}
+
+TEST_F(ViewSourceTest, ASlowFetchCanBeCancelled) {
+    server.route("/drip",
+                 test::Response{.raw = [](int connection) { test::drip(connection, 200ms, 60s); }});
+    server.route("/p", test::Response{.body = "earlier"});
+    viewSource(*first, server.url("/p"));
+    // Cancel, once the box has shown over the window.
+    sigc::connection canceller = Glib::signal_timeout().connect(
+        [] {
+            for (Gtk::Window* window : Gtk::Window::list_toplevels())
+                if (auto* box = dynamic_cast<Gtk::Dialog*>(window);
+                    box && box->get_visible() && box->get_title() == "Zendrel") {
+                    box->response(Gtk::RESPONSE_CANCEL);
+                    return false;
+                }
+            return true;
+        },
+        50);
+    const auto started = std::chrono::steady_clock::now();
+    viewSource(*first, server.url("/drip"));
+    canceller.disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(shown(), "earlier");
 }
 
 } // namespace

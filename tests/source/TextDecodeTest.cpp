@@ -40,6 +40,35 @@ TEST(TextDecode, BytesBecomeDisplayText) {
     }
 }
 
+TEST(TextDecode, BytesBecomeThePageAViewIsShown) {
+    const std::string pre = "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body><pre "
+                            "style='word-wrap: break-word; white-space: pre-wrap'>";
+    const std::string end = "</pre></body></html>";
+    struct Row {
+        const char* name;
+        std::string bytes, contentType, expected;
+    } rows[] = {
+        {"HTML as it came", "<p>a</p>\r\n", "text/html", "<p>a</p>\r\n"},
+        {"declared Latin-1", "caf\xe9", "text/html; charset=iso-8859-1", "café"},
+        // A page is read as declared, even where its bytes would pass for UTF-8 as well.
+        {"declared wins over valid UTF-8", "\xc3\xa9", "text/html; charset=iso-8859-1", "Ã©"},
+        {"undeclared UTF-8", "Zürich", "text/html", "Zürich"},
+        {"undeclared and invalid", "\x93q\x94", "", "“q”"},
+        {"unknown charset falls back", "\xe9", "text/html; charset=no-such-set", "é"},
+        {"NUL as the parser reads it", std::string("a\0b", 3), "text/html", "a\uFFFDb"},
+        {"plain text is escaped", "<script>&</script>", "text/plain",
+         pre + "&lt;script&gt;&amp;&lt;/script&gt;" + end},
+        {"plain text by its charset", "\xe9", "Text/Plain; charset=iso-8859-1", pre + "é" + end},
+        {"other text types are text", "a<b", "text/css", pre + "a&lt;b" + end},
+        {"XHTML stays markup", "<p/>", "application/xhtml+xml", "<p/>"},
+        {"no type stays markup", "<p/>", "", "<p/>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(pageMarkup(row.bytes, row.contentType), row.expected);
+    }
+}
+
 TEST(TextDecode, DeclaredCharset) {
     EXPECT_EQ(declaredCharset("text/html; charset=UTF-8"), "utf-8");
     EXPECT_EQ(declaredCharset("text/html;charset='latin1'; q=1"), "latin1");

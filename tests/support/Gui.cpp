@@ -1,8 +1,10 @@
 #include "Gui.h"
 
+#include "GOwned.h"
 #include "WebBrowser.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include <glibmm/main.h>
 #include <gtkmm/buttonbox.h>
@@ -42,6 +44,30 @@ LoadCounter::~LoadCounter() {
 
 void LoadCounter::onLoadChanged(WebKitWebView*, int event, void* self) {
     if (event == WEBKIT_LOAD_FINISHED) ++static_cast<LoadCounter*>(self)->finished_;
+}
+
+std::string evaluate(WebKitWebView* view, const std::string& script) {
+    struct Reply {
+        std::string text;
+        bool done = false;
+    };
+    auto reply = std::make_shared<Reply>(); // outlives a wait that timed out
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::shared_ptr<Reply> r(*static_cast<std::shared_ptr<Reply>*>(data));
+            delete static_cast<std::shared_ptr<Reply>*>(data);
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                GText string(jsc_value_to_string(value));
+                r->text = string.get();
+                g_object_unref(value);
+            }
+            r->done = true;
+        },
+        new std::shared_ptr<Reply>(reply));
+    waitUntil([&] { return reply->done; });
+    return reply->text;
 }
 
 bool waitForLoad(WebKitWebView* view, const std::string& uri, std::chrono::milliseconds timeout) {

@@ -26,6 +26,8 @@ void pump(std::chrono::milliseconds duration);
 bool waitForLoad(WebKitWebView* view, const std::string& uri,
                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
 std::string currentUri(WebKitWebView* view);
+// What a script in the view's page gives back, as text ("" when it fails or times out).
+std::string evaluate(WebKitWebView* view, const std::string& script);
 
 // Moves the display's pointer to a point of the widget, as the user's mouse would: the widget
 // hears the motion from the display itself.

@@ -24,8 +24,9 @@ class WebBrowserTest : public ::testing::Test {
         window.set_default_size(400, 300);
         window.add(wb.widget());
         window.show_all();
-        wb.BeforeNavigate2 = [this](const std::string& url, bool& cancel) {
+        wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
             announced.push_back(url);
+            kinds.push_back(how.kind);
             if (onBeforeNavigate) onBeforeNavigate(url, cancel);
         };
         wb.StatusTextChange = [this](const std::string& text) { statuses.push_back(text); };
@@ -47,6 +48,7 @@ class WebBrowserTest : public ::testing::Test {
     Gtk::Window window;
     WebBrowser wb;
     std::vector<std::string> announced, statuses;
+    std::vector<NavigationKind> kinds;
     std::vector<std::int32_t> progress;
     std::function<void(const std::string&, bool&)> onBeforeNavigate;
     bool committed = false; // the view has committed a page since this was last cleared
@@ -152,12 +154,15 @@ TEST_F(WebBrowserTest, LinksRedirectsAndNewWindowsAreAnnounced) {
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
     EXPECT_EQ(announced, (std::vector<std::string>{server.url("/links"), server.url("/jump"),
                                                    server.url("/landing")}));
+    EXPECT_EQ(kinds, (std::vector<NavigationKind>{NavigationKind::Request, NavigationKind::Request,
+                                                  NavigationKind::ServerRedirect}));
     EXPECT_EQ(statuses,
               (std::vector<std::string>{"Opening page " + server.url("/jump") + "...",
                                         "Opening page " + server.url("/landing") + "...", "Done"}));
 
     wb.GoBack();
     ASSERT_TRUE(loaded(server.url("/links")));
+    EXPECT_EQ(kinds.back(), NavigationKind::HistoryStep);
     webkit_web_view_evaluate_javascript(wb.engineView(), "document.getElementById('b').click()", -1,
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(loaded(server.url("/blank")));
