@@ -1,6 +1,7 @@
 // Decoding of fetched bytes for display: always valid UTF-8 without NUL, and valid UTF-8
-// input comes out unchanged but for its NULs, shown as their symbol. The first line of the input is
-// the declared content type.
+// input comes out unchanged but for its NULs, shown as their symbol. The markup a web view
+// is shown for a page is valid UTF-8 without NUL as well, since the view takes it as a C
+// string of UTF-8. The first line of the input is the declared content type.
 #include "TextDecode.h"
 
 #include <cstdint>
@@ -26,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected += c == '\0' ? std::string("\u2400") : std::string(1, c);
         if (shown != expected) std::abort();
     }
+    const std::string markup = zendrel::pageMarkup(bytes, contentType);
+    if (!g_utf8_validate_len(markup.data(), markup.size(), nullptr)) std::abort();
+    if (markup.find('\0') != std::string::npos) std::abort();
     return 0;
 }

@@ -13,6 +13,7 @@ FetchBox::FetchBox(Gtk::Window& over, const std::string& address)
     text_.set_margin_top(12);
     get_content_area()->pack_start(text_, Gtk::PACK_EXPAND_WIDGET);
     add_button("Cancel", Gtk::RESPONSE_CANCEL);
+    set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
     set_resizable(false);
     set_deletable(false);
     // Escape and the window manager's close, as well as the button, cancel.
