@@ -30,8 +30,8 @@ class HostileServerTest : public test::BrowserFixture {
             EXPECT_FALSE(answerer.seen()[0].text.empty());
             EXPECT_FALSE(std::filesystem::exists(folder.file("cache.htm")));
         } else {
-            ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(folder.file("cache.htm")); },
-                                  60s));
+            ASSERT_TRUE(
+                waitUntil([&] { return std::filesystem::exists(folder.file("cache.htm")); }, 60s));
             ASSERT_TRUE(loaded(w, server.url("/hostile")));
             EXPECT_TRUE(answerer.seen().empty());
             EXPECT_EQ(folder.read("cache.htm").front(), '"');
