@@ -407,7 +407,7 @@ TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
     });
     FetchBox* box = nullptr;
     int drawsAtBox = 0;
-    bool typed = false;
+    bool typed = false, typedEarly = false;
     std::string boxTitle, boxText;
     const auto started = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration boxAfter{};
@@ -416,13 +416,23 @@ TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
     sigc::connection watcher = Glib::signal_timeout().connect(
         [&] {
             if (!box) {
+                // Typed while the fetch waits and before its box shows.
+                if (!typedEarly && server.count("/drip") == 1 && !shownFetchBox()) {
+                    gtk_test_widget_send_key(GTK_WIDGET(other.cmbAd.get_entry()->gobj()), GDK_KEY_y,
+                                             GdkModifierType(0));
+                    typedEarly = true;
+                }
                 if ((box = shownFetchBox())) {
                     boxAfter = std::chrono::steady_clock::now() - started;
                     boxTitle = box->get_title();
                     boxText = box->text();
                     drawsAtBox = otherDraws;
                     other.queue_draw();
-                    test::sendKey(*other.cmbAd.get_entry(), GDK_KEY_x);
+                    // Typed into the other window, then a key the box takes: once the box has
+                    // had its key, the other window has had the one before it.
+                    gtk_test_widget_send_key(GTK_WIDGET(other.cmbAd.get_entry()->gobj()), GDK_KEY_x,
+                                             GdkModifierType(0));
+                    test::sendKey(*box, GDK_KEY_Shift_L);
                     typed = true;
                 }
                 return true;
@@ -438,7 +448,7 @@ TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
     ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }, 20s));
     watcher.disconnect();
     ASSERT_TRUE(box);
-    EXPECT_TRUE(typed);
+    EXPECT_TRUE(typed && typedEarly);
     EXPECT_GE(boxAfter, 450ms);
     EXPECT_EQ(boxTitle, "Zendrel");
     EXPECT_EQ(boxText, "Fetching " + server.url("/drip") + "...");
