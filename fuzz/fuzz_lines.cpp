@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const SourceLines::Glyph glyph = lines.glyphAt(byte);
             const std::size_t width = SourceLines::widthOf(glyph.code, column);
             // Each lookup may walk a thousand characters: every one in short texts, some in long.
-            if (size < 256 || ch % 31 == 0) {
+            if (size < 1024 || ch % 31 == 0) {
                 check(lines.byteOfChar(ch) == byte && lines.charOfByte(byte) == ch);
                 check(lines.columnOf(index, byte) == column);
                 if (width > 0) check(lines.walkTo(index, column).first == byte);

@@ -14,7 +14,7 @@ void SourceLines::assign(std::string text) {
 }
 
 // One pass over the text: where each line begins and ends, its characters and columns, and
-// a mark every markEvery characters of a line.
+// a mark every markEvery characters of a line that is not simple.
 void SourceLines::index() {
     lines_.clear();
     marks_.clear();
@@ -25,6 +25,7 @@ void SourceLines::index() {
     const auto endLine = [&](std::size_t end, std::size_t next) {
         line.end = end;
         line.next = next;
+        if (line.simple) marks_.resize(line.firstMark); // its lookups need none
         lines_.push_back(line);
         widest_ = std::max(widest_, line.columns);
         chars += next - end;
@@ -56,6 +57,7 @@ void SourceLines::index() {
         i += glyph.bytes;
     }
     line.end = line.next = size;
+    if (line.simple) marks_.resize(line.firstMark);
     lines_.push_back(line);
     widest_ = std::max(widest_, line.columns);
     charCount_ = chars;

@@ -74,12 +74,12 @@ class SourceLines {
                                               std::size_t columns) const;
 
   private:
-    // A place inside a long line, every markEvery characters, so that lookups walk from the
-    // nearest one instead of from the line's start.
+    // A place inside a long line that is not simple, every markEvery characters, so that
+    // lookups walk from the nearest one instead of from the line's start.
     struct Mark {
         std::size_t byte, ch, column;
     };
-    static constexpr std::size_t markEvery = 1024;
+    static constexpr std::size_t markEvery = 256;
 
     void index();
     // The line's mark at or before the position, or its start.
