@@ -1,5 +1,8 @@
 // Reading guide: src/source is the source window, one for the whole program. frmSource
-// shows a text; SourceText is its read-only text box; TextDecode makes fetched bytes text.
+// shows a text; SourceText is its read-only text box (SourceTextCaret: its caret, selection
+// and keys; SourceTextAccessible: what screen readers read of it); SourceLines is the text's
+// display-free model, TextBoundaries the pieces screen readers ask for; TextDecode makes
+// fetched bytes text.
 #pragma once
 
 #include "SourceText.h"

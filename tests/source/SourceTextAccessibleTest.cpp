@@ -5,6 +5,8 @@
 #include "TextDecode.h"
 #include "frmSource.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include <gdk/gdkkeysyms.h>
@@ -215,7 +217,9 @@ TEST_F(SourceTextAccessibleTest, KeysMoveTheCaret) {
     for (int i = 0; i < 60; ++i)
         text += "\nline " + std::to_string(i);
     window->SendData(text);
-    box().area().grab_focus();
+    // The keyboard reaches the box: it is the window's first stop for Tab.
+    ASSERT_TRUE(window->child_focus(Gtk::DIR_TAB_FORWARD));
+    EXPECT_EQ(window->get_focus(), &box().area());
     const auto caret = [&] { return atk_text_get_caret_offset(this->text()); };
     struct Step {
         guint key;
@@ -294,6 +298,66 @@ TEST_F(SourceTextAccessibleTest, CharactersHaveTheirPlacesOnScreen) {
     EXPECT_EQ(
         atk_text_get_offset_at_point(this->text(), x + width - 3, places[0].y + 2, ATK_XY_WINDOW),
         -1); // past the end of the first line
+}
+
+// What the box draws, as the user sees it.
+class Drawn {
+  public:
+    explicit Drawn(Gtk::Widget& widget)
+        : surface_(Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, widget.get_allocated_width(),
+                                               widget.get_allocated_height())) {
+        auto cr = Cairo::Context::create(surface_);
+        gtk_widget_draw(widget.gobj(), cr->cobj());
+        surface_->flush();
+    }
+    // How dark a pixel is, 0 to 765.
+    int darkness(int x, int y) const {
+        const unsigned char* pixel = surface_->get_data() + y * surface_->get_stride() + x * 4;
+        return 765 - pixel[0] - pixel[1] - pixel[2];
+    }
+    std::uint32_t colour(int x, int y) const {
+        std::uint32_t value;
+        std::memcpy(&value, surface_->get_data() + y * surface_->get_stride() + x * 4, 4);
+        return value & 0xFFFFFF;
+    }
+
+  private:
+    Cairo::RefPtr<Cairo::ImageSurface> surface_;
+};
+
+TEST_F(SourceTextAccessibleTest, TheCaretAndTheSelectionAreDrawn) {
+    window->SendData("abc def");
+    ASSERT_TRUE(window->child_focus(Gtk::DIR_TAB_FORWARD));
+    // The window as the one the desktop gives the keyboard to.
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(window->get_window()->gobj()));
+    focus->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(GTK_WIDGET(window->gobj()), focus);
+    gdk_event_free(focus);
+    ASSERT_TRUE(box().area().has_focus());
+
+    atk_text_set_caret_offset(text(), 2);
+    const Gdk::Rectangle at = box().characterBox(2);
+    const Drawn withCaret(box().area());
+    atk_text_set_caret_offset(text(), 7);
+    const Drawn elsewhere(box().area());
+    const auto darkRows = [&](const Drawn& drawn) {
+        int rows = 0;
+        for (int y = at.get_y(); y < at.get_y() + at.get_height(); ++y)
+            rows += drawn.darkness(at.get_x(), y) > 300;
+        return rows;
+    };
+    EXPECT_EQ(darkRows(withCaret), at.get_height()); // a line the whole height of the text
+    EXPECT_LT(darkRows(elsewhere), at.get_height() / 2);
+
+    // A selection made through ATK is the one the box shows.
+    const Drawn unselected(box().area());
+    atk_text_set_selection(text(), 0, 4, 7);
+    const Drawn selected(box().area());
+    const Gdk::Rectangle e = box().characterBox(5), b = box().characterBox(1);
+    const int y = e.get_y() + 1; // above the letters
+    EXPECT_NE(selected.colour(e.get_x() + 1, y), unselected.colour(e.get_x() + 1, y));
+    EXPECT_EQ(selected.colour(b.get_x() + 1, y), unselected.colour(b.get_x() + 1, y));
 }
 
 } // namespace
