@@ -179,7 +179,10 @@ std::pair<std::string, std::size_t> SourceLines::shown(std::size_t index, std::s
     auto [offset, at] = walkTo(index, column);
     const std::size_t first = at;
     std::string out;
-    while (offset < line.end && at < column + columns) {
+    // Characters that take no column (a hostile page may send millions of combining marks
+    // after one letter) stop at a few per column, so that a screen costs the same for any text.
+    const std::size_t most = 16 * columns + 64;
+    while (offset < line.end && at < column + columns && out.size() < most) {
         const Glyph glyph = glyphAt(offset);
         const std::size_t width = widthOf(glyph.code, at);
         char32_t code = glyph.code;

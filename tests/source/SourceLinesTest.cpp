@@ -108,6 +108,13 @@ TEST(SourceLines, ShowsTabsAsBlanksAndControlsAsPictures) {
               std::make_pair(std::string("a       b␁␡␀東z"), std::size_t{0}));
     // From inside the tab on: the tab is shown whole, from where it starts.
     EXPECT_EQ(lines.shown(0, 4, 3), std::make_pair(std::string("       "), std::size_t{1}));
+    // Marks that take no column stop at a few per column.
+    std::string marked = "e";
+    for (int i = 0; i < 100000; ++i)
+        marked += "\u0301";
+    const SourceLines stacked(marked + "x");
+    EXPECT_EQ(stacked.line(0).columns, 2u);
+    EXPECT_LT(stacked.shown(0, 0, 80).first.size(), 2000u);
     // A wide character cut by the first column is shown from its own start.
     EXPECT_EQ(lines.shown(0, 13, 1), std::make_pair(std::string("東"), std::size_t{12}));
 }
