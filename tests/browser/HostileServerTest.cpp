@@ -36,7 +36,9 @@ class HostileServerTest : public test::BrowserFixture {
             EXPECT_TRUE(answerer.seen().empty());
             EXPECT_EQ(folder.read("cache.htm").front(), '"');
         }
-        ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(w.wb.engineView()); }));
+        // A page that keeps its process too busy to hear Stop ends only with that process,
+        // after some seconds of check-ins: on a busy machine, well beyond a plain load's wait.
+        ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(w.wb.engineView()); }, 60s));
     }
 
     // View Source of the hostile page after a good one: the earlier text for a failure.
