@@ -7,72 +7,16 @@
 #include "Twips.h"
 #include "WindowIcons.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/entry.h>
-#include <pango/pangocairo.h>
 
 namespace zendrel {
 namespace {
 
 constexpr int clientWidthTwips = 8145;
 constexpr int clientHeightTwips = 6285;
-
-// Gives a control and everything inside it a style of the window's own.
-void addStyle(Gtk::Widget& control, const Glib::RefPtr<Gtk::CssProvider>& style) {
-    control.get_style_context()->add_provider(style, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    if (auto* container = dynamic_cast<Gtk::Container*>(&control))
-        for (Gtk::Widget* child : container->get_children())
-            addStyle(*child, style);
-}
-
-// The design places controls tightly (a 300-twip button is 20 pixels high), so they shed
-// the theme's padding and minimum heights.
-void makeCompact(Gtk::Widget& control) {
-    static const auto css = [] {
-        auto provider = Gtk::CssProvider::create();
-        provider->load_from_data("button, entry, combobox button { min-height: 0; padding-top: 0;"
-                                 " padding-bottom: 0; }"
-                                 "button { padding-left: 4px; padding-right: 4px; }");
-        return provider;
-    }();
-    addStyle(control, css);
-}
-
-// A caption's text and the box that the design gives its control.
-struct Captioned {
-    Gtk::Widget& control;
-    Gtk::Label& caption;
-    const Placement& box;
-};
-
-// Whether each caption, in the given font, fits its control's design box together with the
-// frame that the control draws around it.
-bool captionsFit(const std::vector<Captioned>& captioned, const Pango::FontDescription& font) {
-    for (const Captioned& c : captioned) {
-        const auto style = c.control.get_style_context();
-        const Gtk::Border padding = style->get_padding(Gtk::STATE_FLAG_NORMAL);
-        const Gtk::Border border = style->get_border(Gtk::STATE_FLAG_NORMAL);
-        const auto text = c.caption.create_pango_layout(c.caption.get_text());
-        text->set_font_description(font);
-        int width = 0, height = 0;
-        text->get_pixel_size(width, height);
-        width += padding.get_left() + padding.get_right() + border.get_left() + border.get_right();
-        height += padding.get_top() + padding.get_bottom() + border.get_top() + border.get_bottom();
-        if (width > toPixels(c.box.width) || height > toPixels(c.box.height)) return false;
-    }
-    return true;
-}
-
-// A font size in quarter pixels as CSS writes it, whatever the user's locale.
-std::string cssPixels(int quarters) {
-    return std::to_string(quarters / 4) + "." + std::to_string(quarters % 4 * 25) + "px";
-}
 
 void setCaption(Gtk::Button& button, const char* caption) {
     button.set_label(mnemonic(caption));
@@ -104,12 +48,11 @@ frmBrowser::frmBrowser(Program& program)
     for (const ControlSlot& slot : controlSlots) {
         Gtk::Widget& widget = control(slot.control);
         widget.set_can_default(false);
-        makeCompact(widget);
         client_.put(widget, 0, 0);
         if (slot.tabStop) tabOrder.push_back(&widget);
     }
     client_.set_focus_chain(tabOrder);
-    fitCaptions();
+    styleControls();
     placeControls();
     buildMenus();
 
@@ -193,37 +136,6 @@ Gtk::Widget& frmBrowser::control(Control which) {
     return cmbAd;
 }
 
-// The design's captions fit their boxes in the design's own small font; the theme's font is
-// usually larger, and "Address:" would run into the address box. The window's controls take
-// the theme's font at the largest size, in quarter pixels, at which every caption fits.
-void frmBrowser::fitCaptions() {
-    const BrowserLayout design = BrowserLayout::design();
-    std::vector<Captioned> captioned{{Label1Box, Label1, design.Label1}};
-    for (const ControlSlot& slot : controlSlots) {
-        auto* button = dynamic_cast<Gtk::Button*>(&control(slot.control));
-        if (!slot.onToolbar || !button) continue;
-        if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child()))
-            captioned.push_back({*button, *caption, design.*slot.place});
-    }
-
-    Pango::FontDescription font = Label1.get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
-    const double themeSize = font.get_size() / double(PANGO_SCALE);
-    const double resolution =
-        pango_cairo_context_get_resolution(Label1.get_pango_context()->gobj());
-    const double themePixels = font.get_size_is_absolute()
-                                   ? themeSize
-                                   : themeSize * (resolution > 0 ? resolution : 96.0) / 72.0;
-    constexpr int smallest = 6 * 4;
-    int quarters = static_cast<int>(std::floor(themePixels * 4));
-    for (; quarters > smallest; --quarters) {
-        font.set_absolute_size(quarters / 4.0 * PANGO_SCALE);
-        if (captionsFit(captioned, font)) break;
-    }
-    captionFont_->load_from_data("* { font-size: " + cssPixels(quarters) + "; }");
-    for (const ControlSlot& slot : controlSlots)
-        if (slot.control != Control::wb) addStyle(control(slot.control), captionFont_);
-}
-
 void frmBrowser::placeControls() {
     for (const ControlSlot& slot : controlSlots) {
         Gtk::Widget& widget = control(slot.control);
@@ -285,80 +197,6 @@ void frmBrowser::mnuFileNewWindow_Click() {
 
 void frmBrowser::mnuFileExit_Click() {
     close();
-}
-
-// The arrow keys step through the list; any other key goes to KeyPress as its character,
-// Enter as 13.
-bool frmBrowser::cmbAd_KeyDown(GdkEventKey* key) {
-    if (stepThroughList(key->keyval)) return true;
-    const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter;
-    return cmbAd_KeyPress(enter ? 13 : static_cast<int>(gdk_keyval_to_unicode(key->keyval)));
-}
-
-bool frmBrowser::cmbAd_KeyPress(int KeyAscii) {
-    const Glib::ustring text = cmbAd.get_entry()->get_text();
-    if (text.empty()) return false;
-    if (KeyAscii != 13) return false;
-    attemptThenFocusView({[&] { cmbAd.append(text); }, [&] { wb.Navigate(text); }});
-    return true;
-}
-
-// A change that chose an entry of the list; typing changes the box without choosing one.
-void frmBrowser::cmbAd_Change() {
-    if (cmbAd.get_active_row_number() >= 0) chooseListEntry(cmbAd.get_active_row_number());
-}
-
-void frmBrowser::cmbAd_Click() {
-    try {
-        const std::string text = cmbAd.get_entry()->get_text();
-        wb.Navigate(text);
-        wb.widget().grab_focus();
-    } catch (const Failure& failure) {
-        msgBox(*this, failure.description() + std::to_string(failure.number()));
-    }
-}
-
-void frmBrowser::chooseListEntry(int row) {
-    listPosition_ = row;
-    listChoiceRaised_ = true;
-    cmbAd_Click();
-}
-
-// The box tells of a choice only when it changes the chosen entry; its drop-down list tells of
-// every choice, that of the entry chosen already included.
-void frmBrowser::watchListActivation() {
-    GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(cmbAd.gobj()));
-    for (GList* menu = menus; menu && !listMenu_; menu = menu->next) {
-        if (!g_signal_lookup("menu-activate", G_OBJECT_TYPE(menu->data))) continue;
-        listMenu_ = G_OBJECT(menu->data);
-        listActivation_ =
-            g_signal_connect(listMenu_, "menu-activate", G_CALLBACK(onListActivated), this);
-    }
-}
-
-// Runs after the box's own handler: a choice that changed the entry has raised Click already.
-void frmBrowser::onListActivated(GObject*, const char* path, gpointer self) {
-    auto* window = static_cast<frmBrowser*>(self);
-    if (!window->listChoiceRaised_) window->chooseListEntry(std::atoi(path));
-}
-
-// The arrow keys in the address box move through its list as a combo box's list does, each
-// entry passed on the way being chosen (and so opened). They go on from the entry chosen
-// last, also after the page's announcement has rewritten the box's text.
-bool frmBrowser::stepThroughList(guint key) {
-    const int entries = static_cast<int>(cmbAd.get_model()->children().size());
-    const bool down = key == GDK_KEY_Down || key == GDK_KEY_KP_Down;
-    const bool up = key == GDK_KEY_Up || key == GDK_KEY_KP_Up;
-    if ((!down && !up) || entries == 0) return false;
-    const int current = std::min(listPosition_, entries - 1);
-    const int next = down ? std::min(current + 1, entries - 1)
-                          : (current < 0 ? entries - 1 : std::max(current - 1, 0));
-    if (next != current) cmbAd.set_active(next);
-    return true;
-}
-
-void frmBrowser::Label1_Click() {
-    cmbAd.grab_focus();
 }
 
 void frmBrowser::mnuFileGo_Click() {

@@ -1,8 +1,9 @@
 // Reading guide: src/browser is the browser window. frmBrowser.cpp builds it from the table of
 // controls in Layout.h, connects every event in one constructor block, and holds the short
-// handlers of navigation; frmBrowserSwitches.cpp its menus, their switches and the progress
-// bar; frmBrowserStatus.cpp what status tracking reads of it. Layout.cpp is the pure layout
-// arithmetic; Program.cpp owns the open windows.
+// handlers of navigation; beside it, frmBrowserAddressBox.cpp the address box,
+// frmBrowserSwitches.cpp the menus, their switches and the progress bar, frmBrowserStatus.cpp
+// what status tracking reads of the window, frmBrowserLook.cpp how its controls look.
+// Layout.cpp is the pure layout arithmetic; Program.cpp owns the open windows.
 #pragma once
 
 #include "BrowserWindowState.h"
@@ -80,6 +81,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     friend class WindowKeys; // runs the handlers of the controls its keys stand for
     void QuickLaunch();
     void buildMenus();
+    void styleControls();
     void fitCaptions();
     void placeControls();
 

@@ -1,0 +1,107 @@
+// How the browser window's controls look: compact as the design places them, with captions
+// in the largest font that lets each fit its box.
+#include "frmBrowser.h"
+
+#include "Twips.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtkmm/cssprovider.h>
+#include <pango/pangocairo.h>
+
+namespace zendrel {
+namespace {
+
+// Gives a control and everything inside it a style of the window's own.
+void addStyle(Gtk::Widget& control, const Glib::RefPtr<Gtk::CssProvider>& style) {
+    control.get_style_context()->add_provider(style, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    if (auto* container = dynamic_cast<Gtk::Container*>(&control))
+        for (Gtk::Widget* child : container->get_children())
+            addStyle(*child, style);
+}
+
+// The design places controls tightly (a 300-twip button is 20 pixels high), so they shed
+// the theme's padding and minimum heights.
+void makeCompact(Gtk::Widget& control) {
+    static const auto css = [] {
+        auto provider = Gtk::CssProvider::create();
+        provider->load_from_data("button, entry, combobox button { min-height: 0; padding-top: 0;"
+                                 " padding-bottom: 0; }"
+                                 "button { padding-left: 4px; padding-right: 4px; }");
+        return provider;
+    }();
+    addStyle(control, css);
+}
+
+// A caption's text and the box that the design gives its control.
+struct Captioned {
+    Gtk::Widget& control;
+    Gtk::Label& caption;
+    const Placement& box;
+};
+
+// Whether each caption, in the given font, fits its control's design box together with the
+// frame that the control draws around it.
+bool captionsFit(const std::vector<Captioned>& captioned, const Pango::FontDescription& font) {
+    for (const Captioned& c : captioned) {
+        const auto style = c.control.get_style_context();
+        const Gtk::Border padding = style->get_padding(Gtk::STATE_FLAG_NORMAL);
+        const Gtk::Border border = style->get_border(Gtk::STATE_FLAG_NORMAL);
+        const auto text = c.caption.create_pango_layout(c.caption.get_text());
+        text->set_font_description(font);
+        int width = 0, height = 0;
+        text->get_pixel_size(width, height);
+        width += padding.get_left() + padding.get_right() + border.get_left() + border.get_right();
+        height += padding.get_top() + padding.get_bottom() + border.get_top() + border.get_bottom();
+        if (width > toPixels(c.box.width) || height > toPixels(c.box.height)) return false;
+    }
+    return true;
+}
+
+// A font size in quarter pixels as CSS writes it, whatever the user's locale.
+std::string cssPixels(int quarters) {
+    return std::to_string(quarters / 4) + "." + std::to_string(quarters % 4 * 25) + "px";
+}
+
+} // namespace
+
+void frmBrowser::styleControls() {
+    for (const ControlSlot& slot : controlSlots)
+        makeCompact(control(slot.control));
+    fitCaptions();
+}
+
+// The design's captions fit their boxes in the design's own small font; the theme's font is
+// usually larger, and "Address:" would run into the address box. The window's controls take
+// the theme's font at the largest size, in quarter pixels, at which every caption fits.
+void frmBrowser::fitCaptions() {
+    const BrowserLayout design = BrowserLayout::design();
+    std::vector<Captioned> captioned{{Label1Box, Label1, design.Label1}};
+    for (const ControlSlot& slot : controlSlots) {
+        auto* button = dynamic_cast<Gtk::Button*>(&control(slot.control));
+        if (!slot.onToolbar || !button) continue;
+        if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child()))
+            captioned.push_back({*button, *caption, design.*slot.place});
+    }
+
+    Pango::FontDescription font = Label1.get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+    const double themeSize = font.get_size() / double(PANGO_SCALE);
+    const double resolution =
+        pango_cairo_context_get_resolution(Label1.get_pango_context()->gobj());
+    const double themePixels = font.get_size_is_absolute()
+                                   ? themeSize
+                                   : themeSize * (resolution > 0 ? resolution : 96.0) / 72.0;
+    constexpr int smallest = 6 * 4;
+    int quarters = static_cast<int>(std::floor(themePixels * 4));
+    for (; quarters > smallest; --quarters) {
+        font.set_absolute_size(quarters / 4.0 * PANGO_SCALE);
+        if (captionsFit(captioned, font)) break;
+    }
+    captionFont_->load_from_data("* { font-size: " + cssPixels(quarters) + "; }");
+    for (const ControlSlot& slot : controlSlots)
+        if (slot.control != Control::wb) addStyle(control(slot.control), captionFont_);
+}
+
+} // namespace zendrel
