@@ -94,7 +94,10 @@ TEST_F(WebBrowserTest, AHeldBodyStillShowsTheFirstProgress) {
     page += std::string(4000, 'x') + "</body></html>";
     server.route("/held", test::Response{.raw = gate.answer(page, 80)});
     wb.Navigate(server.url("/held"));
-    ASSERT_TRUE(waitUntil([&] { return gate.holding() && !progress.empty(); }, 10s));
+    // The announcement comes with the main resource's request, which a busy machine may
+    // deliver after the first progress.
+    ASSERT_TRUE(
+        waitUntil([&] { return gate.holding() && !progress.empty() && !statuses.empty(); }, 10s));
     EXPECT_EQ(statuses, std::vector<std::string>{"Opening page " + server.url("/held") + "..."});
     EXPECT_EQ(progress.front(), 300);
     gate.open();
