@@ -1,14 +1,11 @@
 // The source window's text as a screen reader gets it: over the accessibility bus, read by a
 // client in a process of its own. Runs under a session bus of its own (see CMakeLists.txt).
 #include "BrowserFixture.h"
+#include "BusClient.h"
 #include "frmSource.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include <glibmm/main.h>
-#include <glibmm/spawn.h>
 #include <unistd.h>
 
 namespace zendrel {
@@ -16,32 +13,11 @@ namespace {
 
 using test::waitUntil;
 
-// Runs the client while the main loop answers its questions; what it wrote, or why not.
+// What the client read of the source window's text.
 std::string readOverTheBus(const std::string& output) {
-    const std::vector<std::string> command = {"/usr/bin/python3", ZENDREL_READ_SOURCE_TEXT,
-                                              std::to_string(getpid()), output, "30"};
-    Glib::Pid child = 0;
-    Glib::spawn_async("", command, Glib::SPAWN_DO_NOT_REAP_CHILD, Glib::SlotSpawnChildSetup(),
-                      &child);
-    bool ended = false;
-    int status = -1;
-    auto watch = Glib::signal_child_watch().connect(
-        [&](Glib::Pid, int childStatus) {
-            status = childStatus;
-            ended = true;
-        },
-        child);
-    if (!waitUntil([&] { return ended; }, std::chrono::seconds(45))) {
-        kill(child, SIGKILL);
-        waitUntil([&] { return ended; }, std::chrono::seconds(5));
-        return "<the client did not finish>";
-    }
-    Glib::spawn_close_pid(child);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "<the client failed>";
-    std::ifstream in(output, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::runBusClient(
+        {"/usr/bin/python3", ZENDREL_READ_SOURCE_TEXT, std::to_string(getpid()), output, "30"},
+        output);
 }
 
 class SourceTextBusTest : public test::BrowserFixture {};
