@@ -26,7 +26,12 @@ def children(node):
 
 def window(pid, name):
     for application in children(Atspi.get_desktop(0)):
-        if application.get_process_id() != pid:
+        # Other processes on the bus (the engine's page processes) may be too busy to answer:
+        # each is asked on its own, briefly.
+        try:
+            if application.get_process_id() != pid:
+                continue
+        except gi.repository.GLib.Error:
             continue
         for top in children(application):
             if top.get_name() == name:
@@ -45,6 +50,7 @@ def tree(node, lines, depth=0):
 def main():
     pid, name, output, seconds = int(sys.argv[1]), sys.argv[2], sys.argv[3], float(sys.argv[4])
     deadline = time.monotonic() + seconds
+    Atspi.set_timeout(2000, 15000)
     while True:
         try:
             top = window(pid, name)
