@@ -2,6 +2,8 @@
 
 #include "PageTools.h"
 
+#include <filesystem>
+
 #include <glibmm/main.h>
 #include <gtkmm/accellabel.h>
 #include <webkit2/webkit2.h>
@@ -199,6 +201,10 @@ std::vector<Gtk::Window*> printDialogs() {
 }
 
 TEST_F(KeysTest, CtrlPOpensTheEnginesPrintDialog) {
+    // Inside a Flatpak sandbox (as the engine tells it, by this file) the engine asks the
+    // desktop's print portal instead, which a test without a session bus does not have.
+    if (std::filesystem::exists("/.flatpak-info"))
+        GTEST_SKIP() << "the engine prints through the desktop portal here";
     frmBrowser& w = *first;
     open(w, "/print", "Print");
     for (Focus where : everyFocus) {
