@@ -1,5 +1,7 @@
 // Reading guide: src/webview is our side of the web engine. WebBrowser.cpp connects every
-// engine signal in its constructor and raises the window's three events in Zendrel's terms.
+// engine signal in its constructor and raises the window's events in Zendrel's terms;
+// WebBrowserRequests.cpp holds the requests the window makes of it, PageWatchdog the watch on
+// a page too busy to answer them, MainFrame which navigations are the main frame's.
 #pragma once
 
 #include "GOwned.h"

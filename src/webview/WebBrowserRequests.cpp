@@ -1,0 +1,89 @@
+// The requests the window makes of its view (an address, history, Refresh, Stop, a copy of
+// ours) and the watch that each of them sets on the page's process.
+#include "WebBrowser.h"
+
+#include "Address.h"
+#include "Failure.h"
+
+#include <memory>
+
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+
+void WebBrowser::Navigate(const std::string& text) {
+    const std::string uri = loadableAddress(text);
+    if (!g_uri_is_valid(uri.c_str(), G_URI_FLAGS_NONE, nullptr))
+        throw Failure(failures::BadAddress, "The address is not valid");
+    loadOwn(uri);
+}
+
+void WebBrowser::showCopy(const std::string& markup, const std::string& address) {
+    choosePictures(false);
+    if (phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
+    ask([this, markup, address] {
+        webkit_web_view_load_alternate_html(view_, markup.c_str(), address.c_str(),
+                                            address.c_str());
+    });
+    watchdog_.decisionArrived(); // content we hand over asks for no decision
+}
+
+void WebBrowser::loadOwn(const std::string& uri) {
+    ownRequests_.add(uri);
+    ask([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
+}
+
+void WebBrowser::GoBack() {
+    goTo(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_)),
+         "There is no page to go back to");
+}
+
+void WebBrowser::GoForward() {
+    goTo(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_)),
+         "There is no page to go forward to");
+}
+
+// History is walked to a given entry, so that making the request again goes to the same page.
+void WebBrowser::goTo(WebKitBackForwardListItem* entry, const char* missing) {
+    if (!entry) throw Failure(failures::NoPage, missing);
+    std::shared_ptr<WebKitBackForwardListItem> held(
+        WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)), GUnref());
+    ask([this, held] { webkit_web_view_go_to_back_forward_list_item(view_, held.get()); });
+}
+
+void WebBrowser::Refresh() {
+    ask([this] { webkit_web_view_reload(view_); });
+}
+
+void WebBrowser::Stop() {
+    webkit_web_view_stop_loading(view_);
+    if (loading()) watchdog_.requestMade(nullptr);
+}
+
+void WebBrowser::ask(std::function<void()> request) {
+    request();
+    watchdog_.requestMade(std::move(request));
+}
+
+// Any question the page's process must answer itself serves as a check-in.
+void WebBrowser::sendCheckIn(GCancellable* checkIn) {
+    webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, checkIn,
+                                                onCheckedIn, this);
+}
+
+void WebBrowser::onCheckedIn(GObject* view, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    const bool dropped = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    // A dropped check-in may outlive its view; the next one goes out on the next tick.
+    if (!dropped) static_cast<WebBrowser*>(self)->watchdog_.checkedIn();
+}
+
+void WebBrowser::processEnded() {
+    // The page's load ends with its process, whatever ended it, and nothing more will answer.
+    if (loading()) loadEnded();
+    watchdog_.processEnded();
+}
+
+} // namespace zendrel
