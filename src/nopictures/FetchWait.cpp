@@ -22,13 +22,15 @@ FetchBox::FetchBox(Gtk::Window& over, const std::string& address)
 }
 
 FetchWait::FetchWait(Gtk::Window& over, std::string address)
-    : over_(over), address_(std::move(address)), started_(g_get_monotonic_time()) {
-    gtk_grab_add(GTK_WIDGET(inputSink_.gobj()));
+    : over_(over), address_(std::move(address)), started_(g_get_monotonic_time()),
+      inputSink_(gtk_invisible_new()) {
+    gtk_grab_add(inputSink_);
 }
 
 FetchWait::~FetchWait() {
     box_.reset();
-    gtk_grab_remove(GTK_WIDGET(inputSink_.gobj()));
+    gtk_grab_remove(inputSink_);
+    gtk_widget_destroy(inputSink_);
 }
 
 bool FetchWait::pump() {

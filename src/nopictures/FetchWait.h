@@ -6,7 +6,6 @@
 #include <glib.h>
 #include <gtkmm/button.h>
 #include <gtkmm/dialog.h>
-#include <gtkmm/invisible.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
@@ -43,7 +42,9 @@ class FetchWait {
     Gtk::Window& over_;
     std::string address_;
     gint64 started_;
-    Gtk::Invisible inputSink_; // holds the input of every window while nothing is shown
+    // Takes the input of every window while nothing is shown. GTK owns it, as a toplevel, until
+    // it is destroyed.
+    GtkWidget* inputSink_;
     std::unique_ptr<FetchBox> box_;
 };
 

@@ -432,7 +432,7 @@ TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
                     // had its key, the other window has had the one before it.
                     gtk_test_widget_send_key(GTK_WIDGET(other.cmbAd.get_entry()->gobj()), GDK_KEY_x,
                                              GdkModifierType(0));
-                    test::sendKey(*box, GDK_KEY_Shift_L);
+                    test::sendKey(*box->get_action_area()->get_children().front(), GDK_KEY_Shift_L);
                     typed = true;
                 }
                 return true;
