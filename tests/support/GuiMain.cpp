@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
+    // The print dialog lists only printing to a file: the printing system's backend looks for
+    // printers on the machine and the network, and under load its answer comes too late.
+    setenv("GTK_PRINT_BACKENDS", "file", 1);
     if (!ownBus) setenv("NO_AT_BRIDGE", "1", 1);
     // The desktop's program for text files, as GIO finds it: it notes what it was asked to open.
     std::filesystem::create_directories(home.file("data/applications"));
