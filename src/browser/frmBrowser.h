@@ -2,7 +2,9 @@
 // controls in Layout.h, connects every event in one constructor block, and holds the short
 // handlers of navigation; beside it, frmBrowserAddressBox.cpp the address box,
 // frmBrowserSwitches.cpp the menus, their switches and the progress bar, frmBrowserStatus.cpp
-// what status tracking reads of the window, frmBrowserLook.cpp how its controls look.
+// what status tracking reads of the window, frmBrowserLook.cpp how its controls look,
+// Keys.cpp the everyday keys beside the menus, frmFind.cpp the Find window and
+// StartAddress.cpp the address given on the command line.
 // Layout.cpp is the pure layout arithmetic; Program.cpp owns the open windows.
 #pragma once
 
