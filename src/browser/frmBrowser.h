@@ -147,6 +147,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     GObject* listMenu_ = nullptr;   // the drop-down list, owned by the address box
     gulong listActivation_ = 0;
     sigc::connection pendingResize_;
+    sigc::connection fitOnShow_;
 
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
     Gtk::MenuBar menuBar_;

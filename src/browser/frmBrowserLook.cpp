@@ -70,13 +70,15 @@ std::string cssPixels(int quarters) {
 void frmBrowser::styleControls() {
     for (const ControlSlot& slot : controlSlots)
         makeCompact(control(slot.control));
-    fitCaptions();
+    // Slow at first (it loads the fonts): at the first show, while the first page's process starts.
+    fitOnShow_ = signal_show().connect(sigc::mem_fun(*this, &frmBrowser::fitCaptions), false);
 }
 
 // The design's captions fit their boxes in the design's own small font; the theme's font is
 // usually larger, and "Address:" would run into the address box. The window's controls take
 // the theme's font at the largest size, in quarter pixels, at which every caption fits.
 void frmBrowser::fitCaptions() {
+    fitOnShow_.disconnect();
     const BrowserLayout design = BrowserLayout::design();
     std::vector<Captioned> captioned{{Label1Box, Label1, design.Label1}};
     for (const ControlSlot& slot : controlSlots) {

@@ -41,6 +41,7 @@ OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules,
         store.get(), "offline", source, compile_->cancel.get(), Compile::onSaved,
         std::make_unique<std::shared_ptr<Compile>>(compile_).release());
     g_bytes_unref(source);
+    if (wait.count() <= 0) return;
     bool waited = false;
     sigc::connection deadline = Glib::signal_timeout().connect(
         [&waited] {
@@ -80,10 +81,11 @@ std::unique_ptr<OfflineMode>& sharedMode() {
 
 void OfflineMode::prepare() {
     if (sharedMode()) return;
-    // Compiling two rules takes about a millisecond beside the engine's own start.
+    // Not waited for: the first window is built and its page's process started meanwhile,
+    // and until the rules are ready each view keeps offline pages from leaving by itself.
     sharedMode() = std::make_unique<OfflineMode>(std::string(g_get_user_cache_dir()) +
                                                      "/zendrel/content-filters",
-                                                 ruleList, std::chrono::seconds(10));
+                                                 ruleList, std::chrono::milliseconds(0));
 }
 
 const OfflineMode* OfflineMode::shared() {

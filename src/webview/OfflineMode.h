@@ -17,7 +17,8 @@ class OfflineMode {
     enum class Rules { Compiling, Ready, Failed };
 
     // Starts compiling rules into the filter store in storeFolder and runs the main loop until
-    // they are compiled, for up to wait. A compile that answers later still makes them ready.
+    // they are compiled, for up to wait (zero: not at all). A compile that answers later still
+    // makes them ready.
     OfflineMode(const std::string& storeFolder, std::string_view rules,
                 std::chrono::milliseconds wait);
     // A compile still out is cancelled; its late answer finds only state of its own.
@@ -30,7 +31,7 @@ class OfflineMode {
     // nothing, while the rules are not ready.
     bool apply(WebKitUserContentManager* manager, bool offline) const;
 
-    // The rules of every view: compiled at the engine's start, before the first window.
+    // The rules of every view: their compile starts with the engine, before the first window.
     static void prepare();
     // The rules prepare() compiled, or nullptr before it ran.
     static const OfflineMode* shared();

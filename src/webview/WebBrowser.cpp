@@ -35,7 +35,11 @@ NavigationKind kindOf(WebKitNavigationAction* action) {
 void WebBrowser::prepareEngine() {
     // The web process sandbox is the engine's own protection against hostile pages; it can
     // only be switched on before the first view exists.
-    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+    WebKitWebContext* engine = webkit_web_context_get_default();
+    webkit_web_context_set_sandbox_enabled(engine, TRUE);
+    // Smaller memory caches than a web browser's, still with the page cache that serves Back
+    // and Forward.
+    webkit_web_context_set_cache_model(engine, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     OfflineMode::prepare();
 }
 

@@ -233,6 +233,33 @@ TEST_F(WebBrowserTest, HistoryWithoutAPageThatWayFails) {
     EXPECT_THROW(wb.GoForward(), Failure);
 }
 
+// Back and Forward show the pages the engine kept whole: nothing is asked of the server again,
+// and each page hears that it was restored.
+TEST_F(WebBrowserTest, BackAndForwardAreServedFromThePageCache) {
+    const std::string page =
+        "<html><head><script>addEventListener('pageshow', e => document.title ="
+        " location.pathname + (e.persisted ? ' restored' : ' loaded'));</script></head>"
+        "<body>page</body></html>";
+    server.route("/1", test::Response{.body = page});
+    server.route("/2", test::Response{.body = page});
+    const auto shows = [&](const std::string& title) {
+        return waitUntil([&] {
+            const char* shown = webkit_web_view_get_title(wb.engineView());
+            return shown && shown == title && !webkit_web_view_is_loading(wb.engineView());
+        });
+    };
+    wb.Navigate(server.url("/1"));
+    ASSERT_TRUE(shows("/1 loaded"));
+    wb.Navigate(server.url("/2"));
+    ASSERT_TRUE(shows("/2 loaded"));
+    wb.GoBack();
+    EXPECT_TRUE(shows("/1 restored"));
+    wb.GoForward();
+    EXPECT_TRUE(shows("/2 restored"));
+    EXPECT_EQ(server.count("/1"), 1u);
+    EXPECT_EQ(server.count("/2"), 1u);
+}
+
 TEST_F(WebBrowserTest, StopReportsNoFullBar) {
     server.route("/slow", test::Response{.body = "slow", .delay = 3000ms});
     wb.Navigate(server.url("/slow"));
