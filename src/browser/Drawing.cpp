@@ -3,7 +3,9 @@
 #include "Twips.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace zendrel {
 namespace {
@@ -29,11 +31,11 @@ bool hasInside(const Pixels& p) {
     return p.right - p.left >= 2 && p.bottom - p.top >= 2;
 }
 
-std::vector<Pixels> edgesOf(const Pixels& p) {
-    return {{p.left, p.top, p.right, p.top},
-            {p.left, p.bottom, p.right, p.bottom},
-            {p.left, p.top, p.left, p.bottom},
-            {p.right, p.top, p.right, p.bottom}};
+std::array<Pixels, 4> edgesOf(const Pixels& p) {
+    return {{{p.left, p.top, p.right, p.top},
+             {p.left, p.bottom, p.right, p.bottom},
+             {p.left, p.top, p.left, p.bottom},
+             {p.right, p.top, p.right, p.bottom}}};
 }
 
 // Whether every pixel that `earlier` paints is painted over, opaquely, by `later`.
@@ -41,8 +43,11 @@ bool paintsOver(const DrawnBox& later, const DrawnBox& earlier) {
     const Pixels over = pixelsOf(later);
     const Pixels under = pixelsOf(earlier);
     // What the earlier box may touch: its whole box, or its edges when it has an inside.
-    const std::vector<Pixels> touched =
-        earlier.filled || !hasInside(under) ? std::vector<Pixels>{under} : edgesOf(under);
+    // Kept on the stack: a long load compares every new box with each kept one.
+    const std::array<Pixels, 4> underEdges = edgesOf(under);
+    const std::span<const Pixels> touched = earlier.filled || !hasInside(under)
+                                                ? std::span<const Pixels>(&under, 1)
+                                                : std::span<const Pixels>(underEdges);
     if (later.filled)
         return std::all_of(touched.begin(), touched.end(),
                            [&](const Pixels& piece) { return piece.inside(over); });
@@ -50,7 +55,7 @@ bool paintsOver(const DrawnBox& later, const DrawnBox& earlier) {
     if (!hasInside(over)) return false;
     // A box within the union of the four edges of a frame with an inside lies within one of
     // them, since any two-by-two block inside the frame holds a pixel of its inside.
-    const std::vector<Pixels> edges = edgesOf(over);
+    const std::array<Pixels, 4> edges = edgesOf(over);
     return std::all_of(touched.begin(), touched.end(), [&](const Pixels& piece) {
         return std::any_of(edges.begin(), edges.end(),
                            [&](const Pixels& edge) { return piece.inside(edge); });
