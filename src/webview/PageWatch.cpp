@@ -20,7 +20,9 @@ void PageWatch::loadStarted() {
 }
 
 void PageWatch::committed() {
-    answered();
+    // A page may commit before it hears Stop, and then be too busy to hear it: only the
+    // load's end answers Stop.
+    if (repeatable_) answered();
 }
 
 void PageWatch::loadEnded() {

@@ -13,9 +13,9 @@ enum class WatchStep {
 // The rules of the watch on a page too busy to answer a request of ours (Stop, an address,
 // history), without a clock or an engine: the owner feeds it the view's events and a tick a
 // second, and does what each tick says. A page answers by deciding on the navigation and
-// starting or committing its load; a page that misses five ticks in a row with a check-in
-// unanswered is ended. A slow server alone never is: the process answers check-ins while it
-// waits for the network.
+// starting or committing its load (Stop only by ending it); a page that misses five ticks in a row
+// with a check-in unanswered is ended. A slow server alone never is: the process answers check-ins
+// while it waits for the network.
 class PageWatch {
   public:
     static constexpr int answerSeconds = 5;

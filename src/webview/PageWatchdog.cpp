@@ -33,7 +33,7 @@ void PageWatchdog::loadStarted() {
 
 void PageWatchdog::committed() {
     watch_.committed();
-    settle();
+    if (!watch_.watching()) settle();
 }
 
 void PageWatchdog::loadEnded() {

@@ -57,7 +57,9 @@ void WebBrowser::Refresh() {
 
 void WebBrowser::Stop() {
     webkit_web_view_stop_loading(view_);
-    if (loading()) watchdog_.requestMade(nullptr);
+    // Also before the view has heard that a load started: the page's process may have started
+    // it, and be too busy to hear Stop. A view that does not load stops the watch at its tick.
+    watchdog_.requestMade(nullptr);
 }
 
 void WebBrowser::ask(std::function<void()> request) {
