@@ -156,7 +156,15 @@ TEST_F(KeysTest, ZoomKeysAndWheelStepEachWindowOnItsOwn) {
     press(w, GDK_KEY_0, ctrl);
 
     // Ctrl and the wheel, over the page; the wheel alone leaves the zoom.
+    // Each turn waits for the view to have the scroll: by then the window has handled it.
     auto wheel = [&](GdkScrollDirection direction, GdkModifierType modifiers, double dy = 0) {
+        bool scrolled = false;
+        sigc::connection seen = w.wb.widget().signal_event().connect(
+            [&](GdkEvent* heard) {
+                scrolled = scrolled || heard->type == GDK_SCROLL;
+                return false;
+            },
+            false);
         GdkEvent* event = gdk_event_new(GDK_SCROLL);
         event->scroll.window = GDK_WINDOW(g_object_ref(w.wb.widget().get_window()->gobj()));
         event->scroll.direction = direction;
@@ -167,7 +175,8 @@ TEST_F(KeysTest, ZoomKeysAndWheelStepEachWindowOnItsOwn) {
             event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
         gdk_event_put(event);
         gdk_event_free(event);
-        test::pump(50ms);
+        EXPECT_TRUE(waitUntil([&] { return scrolled; })) << "the scroll never reached the view";
+        seen.disconnect();
     };
     wheel(GDK_SCROLL_UP, ctrl);
     EXPECT_DOUBLE_EQ(zoom(w), 1.1);
