@@ -5,6 +5,7 @@
 #include "Mnemonic.h"
 #include "Program.h"
 #include "Twips.h"
+#include "ViewCookies.h"
 #include "WindowIcons.h"
 
 #include <vector>
@@ -80,6 +81,10 @@ frmBrowser::frmBrowser(Program& program)
     wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
         wb_BeforeNavigate2(url, how, cancel);
     };
+    wb.DownloadFailed = [this](const std::string& reason) { wb_DownloadFailed(reason); };
+    // The program's own fetch signs in as the view does.
+    Inet1.cookiesFor = viewCookiesFor;
+    Inet1.cookiesReceived = giveViewCookies;
     cmdBack.signal_clicked().connect([this] { cmdBack_Click(); });
     cmdFoward.signal_clicked().connect([this] { cmdFoward_Click(); });
     cmdStop.signal_clicked().connect([this] { cmdStop_Click(); });
@@ -112,6 +117,7 @@ frmBrowser::~frmBrowser() {
     wb.ProgressChange = nullptr;
     wb.StatusTextChange = nullptr;
     wb.HoverTextChange = nullptr;
+    wb.DownloadFailed = nullptr;
 }
 
 Gtk::Widget& frmBrowser::control(Control which) {
@@ -254,6 +260,10 @@ void frmBrowser::mnuQuickCollege_Click() {
 // The site exactly as stored: the view makes the bare host name a web address.
 void frmBrowser::openQuickLaunchSite(const std::string& site) {
     attemptThenFocusView({[&] { wb.Navigate(site); }});
+}
+
+void frmBrowser::wb_DownloadFailed(const std::string& reason) {
+    msgBox(*this, reason, {}, Buttons::Ok, Icon::Error);
 }
 
 } // namespace zendrel

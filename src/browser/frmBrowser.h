@@ -117,6 +117,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void wb_StatusTextChange(const std::string& Text);
     void wb_HoverTextChange(const std::string& Text);
     void wb_BeforeNavigate2(const std::string& URL, Navigation& How, bool& Cancel);
+    void wb_DownloadFailed(const std::string& reason);
     void mnuToolsPicture_Click();
     void mnuViewSource_Click();
     std::string fetchSource(const std::string& address);

@@ -1,9 +1,11 @@
 #include "Inet.h"
 
 #include "Address.h"
+#include "CookieLines.h"
 #include "Failure.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <curl/curl.h>
@@ -49,6 +51,48 @@ std::string fetchable(std::string_view address) {
         (host >= url.size() || url[host] == '/' || url[host] == '?' || url[host] == '#'))
         malformed();
     return url;
+}
+
+// curl's cookie engine holds the cookies of this fetch only: the view's for the address, and
+// what the answers set, redirects included, each sent only where it belongs.
+std::vector<std::string> startCookies(CURL* curl, const std::vector<Cookie>& cookies) {
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    std::vector<std::string> lines;
+    for (const Cookie& cookie : cookies) {
+        lines.push_back(cookieLine(cookie));
+        curl_easy_setopt(curl, CURLOPT_COOKIELIST, lines.back().c_str());
+    }
+    // What curl made of them, to tell them from the ones the answers set.
+    lines.clear();
+    curl_slist* held = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
+    for (curl_slist* item = held; item; item = item->next)
+        lines.emplace_back(item->data);
+    curl_slist_free_all(held);
+    return lines;
+}
+
+// What the answers changed: first the cookies sent that curl no longer holds (an answer
+// ended or replaced them), as expired ones so that the view drops them too, then the cookies
+// the answers set.
+std::vector<Cookie> receivedCookies(CURL* curl, const std::vector<std::string>& sent) {
+    std::vector<std::string> now;
+    curl_slist* held = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
+    for (curl_slist* item = held; item; item = item->next)
+        now.emplace_back(item->data);
+    curl_slist_free_all(held);
+    std::vector<Cookie> received;
+    for (const std::string& line : sent)
+        if (std::find(now.begin(), now.end(), line) == now.end())
+            if (auto cookie = parseCookieLine(line)) {
+                cookie->expires = 1;
+                received.push_back(*cookie);
+            }
+    for (const std::string& line : now)
+        if (std::find(sent.begin(), sent.end(), line) == sent.end())
+            if (auto cookie = parseCookieLine(line)) received.push_back(*cookie);
+    return received;
 }
 
 } // namespace
@@ -123,8 +167,18 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    const std::vector<std::string> sent =
+        cookiesFor ? startCookies(curl, cookiesFor(url)) : std::vector<std::string>{};
 
     const CURLcode code = handle_->perform(waiting);
+    // A sign-in answered by a failing page is still a sign-in.
+    if (cookiesFor) {
+        const std::vector<Cookie> received = receivedCookies(curl, sent);
+        // The engine and its list of files go with this fetch; a reset would keep the one
+        // and lose the other.
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, nullptr);
+        if (cookiesReceived && !received.empty()) cookiesReceived(received);
+    }
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_ABORTED_BY_CALLBACK) throw Failure(failures::Cancelled, "Cancelled");
     if (code == CURLE_URL_MALFORMAT) malformed();

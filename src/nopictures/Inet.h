@@ -3,12 +3,15 @@
 // waits and offers Cancel; PageCopy.cpp writes the local copy.
 #pragma once
 
+#include "Cookie.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zendrel {
 
@@ -28,6 +31,11 @@ class Inet {
     // waiting every few milliseconds, and ends the fetch as "Cancelled" once that says no.
     std::string OpenURL(const std::string& address, int dataType = 0,
                         const std::function<bool()>& waiting = {});
+
+    // Where a fetch finds the cookies to send for its address, and leaves the cookies that its
+    // answers set; without them it sends and keeps none.
+    std::function<std::vector<Cookie>(const std::string& url)> cookiesFor;
+    std::function<void(const std::vector<Cookie>& cookies)> cookiesReceived;
 
     // The content type that the last successful fetch declared, or "".
     const std::string& contentType() const { return contentType_; }

@@ -4,6 +4,8 @@
 #include "GOwned.h"
 #include "StatusText.h"
 
+#include <algorithm>
+
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
@@ -37,6 +39,10 @@ bool OwnRequests::claim(const std::string& uri) {
         }
     }
     return false;
+}
+
+bool OwnRequests::has(const std::string& uri) const {
+    return std::find(pending_.begin(), pending_.end(), normalised(uri)) != pending_.end();
 }
 
 std::string requestUri(WebKitNavigationAction* action) {

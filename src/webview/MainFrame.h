@@ -17,6 +17,8 @@ class OwnRequests {
     void add(const std::string& uri);
     // Whether the navigation to uri is one of ours; it and every older one are then decided.
     bool claim(const std::string& uri);
+    // Whether uri is one of them, deciding nothing.
+    bool has(const std::string& uri) const;
     bool empty() const { return pending_.empty(); }
 
   private:

@@ -1,6 +1,7 @@
 #include "OfflineMode.h"
 
 #include "GOwned.h"
+#include "OwnPages.h"
 
 #include <gio/gio.h>
 #include <glibmm/main.h>
@@ -93,12 +94,7 @@ const OfflineMode* OfflineMode::shared() {
 }
 
 std::string OfflineMode::page(const std::string& uri) {
-    GText address(g_markup_escape_text(uri.c_str(), -1));
-    return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Working offline</title></head>"
-           "<body style='font-family: sans-serif; margin: 2em'>"
-           "<h1 style='font-size: 1.3em'>This page is not available while working offline</h1>"
-           "<p style='color: #555; word-break: break-all'>" +
-           std::string(address.get()) + "</p></body></html>";
+    return noticePage("Working offline", "This page is not available while working offline", uri);
 }
 
 } // namespace zendrel

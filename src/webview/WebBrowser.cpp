@@ -1,6 +1,7 @@
 #include "WebBrowser.h"
 
 #include "Address.h"
+#include "CookieStore.h"
 #include "Failure.h"
 #include "MainFrame.h"
 #include "OfflineMode.h"
@@ -41,6 +42,8 @@ void WebBrowser::prepareEngine() {
     // and Forward.
     webkit_web_context_set_cache_model(engine, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     OfflineMode::prepare();
+    Downloads::prepareEngine();
+    keepCookies(g_get_user_data_dir());
 }
 
 WebBrowser::WebBrowser(const OfflineMode* offlineMode)
@@ -70,6 +73,11 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     connect("create", G_CALLBACK(onCreate));
     connect("web-process-terminated", G_CALLBACK(onProcessEnded));
     views.push_back(this);
+    downloads_.watch(view_);
+    downloads_.status = [this](const std::string& text) { raiseStatus(text); };
+    downloads_.failed = [this](const std::string& reason) {
+        if (DownloadFailed) DownloadFailed(reason);
+    };
 }
 
 WebBrowser::~WebBrowser() {
@@ -149,7 +157,9 @@ void WebBrowser::blockNetwork() {
 }
 
 gboolean WebBrowser::decidePolicy(WebKitPolicyDecision* decision, int type) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return downloads_.decideResponse(decision);
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    permitDownloads(decision);
     watchdog_.decisionArrived();
     g_object_ref(decision);
     if (insideBeforeNavigate_ > 0 || holds > 0) {
@@ -199,6 +209,19 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
     g_object_unref(decision);
 }
 
+// Only the user starts a download: an address of theirs, their history or reload, or a click.
+void WebBrowser::permitDownloads(WebKitPolicyDecision* decision) {
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string uri = requestUri(action);
+    const auto type = webkit_navigation_action_get_navigation_type(action);
+    const bool ownHistory = asked_ && (type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
+                                       type == WEBKIT_NAVIGATION_TYPE_RELOAD);
+    asked_ = false;
+    if (webkit_navigation_action_is_user_gesture(action) || ownHistory || ownRequests_.has(uri))
+        downloads_.permit(uri);
+}
+
 // Offline, a web page is replaced by our own notice; history may still show cached pages.
 bool WebBrowser::showsOfflinePage(WebKitNavigationAction* action, const std::string& uri) {
     return offline_ && isWebAddress(uri) &&
@@ -222,6 +245,7 @@ void WebBrowser::loadChanged(int event) {
         break;
     }
     case WEBKIT_LOAD_REDIRECTED:
+        downloads_.mainLoadRedirected(webkit_web_view_get_uri(view_));
         announce(webkit_web_view_get_uri(view_));
         break;
     case WEBKIT_LOAD_COMMITTED:
@@ -264,6 +288,10 @@ void WebBrowser::loadEnded() {
     if (phase_ != LoadPhase::errorPage) phase_ = LoadPhase::idle;
     fullProgressHeld_ = false;
     raiseStatus(std::string(endOfLoading));
+    // A load that became a download, or whose frames tried one, ends before the download does
+    // or after it was refused: the status line keeps saying what became of it.
+    if (const std::string download = downloads_.afterLoad(); !download.empty())
+        raiseStatus(download);
 }
 
 void WebBrowser::progressChanged() {
@@ -319,8 +347,9 @@ GtkWidget* WebBrowser::createRequested(WebKitNavigationAction* action) {
 // The view's address cannot serve at the start: the engine keeps showing the page before until
 // a load it did not ask for itself commits. A frame's requests are never the main resource.
 void WebBrowser::resourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request) {
-    if (!loading() || announced_) return;
-    if (resource != webkit_web_view_get_main_resource(view_)) return;
+    if (!loading() || resource != webkit_web_view_get_main_resource(view_)) return;
+    downloads_.mainLoadStarted(webkit_uri_request_get_uri(request));
+    if (announced_) return;
     announce(webkit_uri_request_get_uri(request));
 }
 

@@ -4,6 +4,7 @@
 // a page too busy to answer them, MainFrame which navigations are the main frame's.
 #pragma once
 
+#include "Downloads.h"
 #include "GOwned.h"
 #include "MainFrame.h"
 #include "OfflineMode.h"
@@ -95,6 +96,8 @@ class WebBrowser {
     // The address of the link under the pointer, to be shown and nothing more; when the pointer
     // leaves the link, StatusTextChange brings back what the load says.
     std::function<void(const std::string& link)> HoverTextChange;
+    // A download that failed, with the reason, for the window to tell the user.
+    std::function<void(const std::string& reason)> DownloadFailed;
 
     static constexpr std::int32_t progressMax = 3000;
 
@@ -123,7 +126,9 @@ class WebBrowser {
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, WebBrowser* self) {
         return self->createRequested(action);
     }
-    static void onProcessEnded(WebKitWebView*, int, WebBrowser* self) { self->processEnded(); }
+    static void onProcessEnded(WebKitWebView*, int reason, WebBrowser* self) {
+        self->processEnded(reason);
+    }
     static void onCheckedIn(GObject* view, GAsyncResult* result, gpointer self);
 
     gboolean decidePolicy(WebKitPolicyDecision* decision, int type);
@@ -133,7 +138,9 @@ class WebBrowser {
     void progressChanged();
     void mouseTargetChanged(WebKitHitTestResult* hit);
     GtkWidget* createRequested(WebKitNavigationAction* action);
-    void processEnded();
+    void processEnded(int reason);
+    void showStoppedPage();
+    void permitDownloads(WebKitPolicyDecision* decision);
 
     void decide(WebKitPolicyDecision* decision);
     bool showsOfflinePage(WebKitNavigationAction* action, const std::string& uri);
@@ -157,6 +164,7 @@ class WebBrowser {
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr; // the gtkmm face of view_, owned by it
     std::vector<gulong> handlers_;
+    Downloads downloads_;
 
     OwnRequests ownRequests_;
     std::deque<WebKitPolicyDecision*> deferred_; // decisions raised inside BeforeNavigate2
@@ -165,6 +173,7 @@ class WebBrowser {
     std::string hoveredLink_;
     LoadPhase phase_ = LoadPhase::idle;
     bool announced_ = false; // the main frame's load now under way has been announced
+    bool asked_ = false;     // a request of ours waits for its navigation decision
     bool fullProgressHeld_ = false;
     const OfflineMode* offlineMode_;
     bool offline_ = false;

@@ -4,6 +4,7 @@
 
 #include "Address.h"
 #include "Failure.h"
+#include "OwnPages.h"
 
 #include <memory>
 
@@ -63,6 +64,7 @@ void WebBrowser::Stop() {
 }
 
 void WebBrowser::ask(std::function<void()> request) {
+    asked_ = true;
     request();
     watchdog_.requestMade(std::move(request));
 }
@@ -82,10 +84,21 @@ void WebBrowser::onCheckedIn(GObject* view, GAsyncResult* result, gpointer self)
     if (!dropped) static_cast<WebBrowser*>(self)->watchdog_.checkedIn();
 }
 
-void WebBrowser::processEnded() {
+void WebBrowser::processEnded(int reason) {
     // The page's load ends with its process, whatever ended it, and nothing more will answer.
     if (loading()) loadEnded();
     watchdog_.processEnded();
+    // A page the watch ended is loaded again at once; any other tells the user.
+    if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) showStoppedPage();
+}
+
+// Shown for the page's own address, so that Refresh loads that page again in a new process;
+// like the engine's error page, its loading says nothing to the window.
+void WebBrowser::showStoppedPage() {
+    const char* current = webkit_web_view_get_uri(view_);
+    const std::string uri = current ? current : "";
+    phase_ = LoadPhase::errorPage;
+    webkit_web_view_load_alternate_html(view_, stoppedPage(uri).c_str(), uri.c_str(), nullptr);
 }
 
 } // namespace zendrel

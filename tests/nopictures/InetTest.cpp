@@ -4,7 +4,9 @@
 #include "TempFolder.h"
 #include "TestServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include <functional>
@@ -233,6 +235,75 @@ TEST_F(InetTest, TheAddressAFetchEndedAt) {
     server.route("/landing", test::Response{.body = "landed"});
     EXPECT_EQ(inet.OpenURL(server.url("/hop"), 0, [] { return true; }), "landed");
     EXPECT_EQ(inet.effectiveAddress(), server.url("/landing"));
+}
+
+// The fetch sends the view's cookies for its address, only where they belong, and hands on
+// the cookies its answers set.
+TEST_F(InetTest, CookiesAreSentWhereTheyBelongAndReceivedOnesHandedOn) {
+    const std::string port = std::to_string(server.port());
+    server.route("/start", test::Response{.status = 302,
+                                          .headers = {{"Set-Cookie", "hop=1; Path=/"},
+                                                      {"Location", server.url("/page")}}});
+    server.route("/page", test::Response{.body = "page",
+                                         .headers = {{"Set-Cookie", "fresh=2; Max-Age=600"}}});
+    server.route("/away", test::Response{.status = 302,
+                                         .headers = {{"Location",
+                                                      "http://localhost:" + port + "/elsewhere"}}});
+    server.route("/elsewhere", test::Response{.body = "elsewhere"});
+    const Cookie signedIn{.name = "sid", .value = "s3cret", .domain = "127.0.0.1"};
+    std::vector<std::string> askedFor;
+    std::vector<Cookie> received;
+    inet.cookiesFor = [&](const std::string& url) {
+        askedFor.push_back(url);
+        return std::vector<Cookie>{signedIn};
+    };
+    inet.cookiesReceived = [&](const std::vector<Cookie>& cookies) {
+        received.insert(received.end(), cookies.begin(), cookies.end());
+    };
+
+    EXPECT_EQ(inet.OpenURL(server.url("/start")), "page");
+    EXPECT_EQ(askedFor, std::vector<std::string>{server.url("/start")});
+    for (const char* path : {"/start", "/page"}) {
+        const auto requests = server.requests();
+        const auto it = std::find_if(requests.begin(), requests.end(),
+                                     [&](const test::Request& r) { return r.path == path; });
+        ASSERT_NE(it, requests.end());
+        EXPECT_NE(it->headers.count("cookie") ? it->headers.at("cookie").find("sid=s3cret")
+                                              : std::string::npos,
+                  std::string::npos)
+            << path;
+    }
+    ASSERT_EQ(received.size(), 2u);
+    std::sort(received.begin(), received.end(),
+              [](const Cookie& a, const Cookie& b) { return a.name < b.name; });
+    EXPECT_EQ(received[0].name, "fresh");
+    EXPECT_EQ(received[0].value, "2");
+    EXPECT_EQ(received[0].domain, "127.0.0.1");
+    EXPECT_GT(received[0].expires, 0);
+    EXPECT_EQ(received[1].name, "hop");
+
+    // An answer that ends the sign-in ends it for the view too.
+    server.route("/logout",
+                 test::Response{.body = "bye", .headers = {{"Set-Cookie", "sid=; Max-Age=0"}}});
+    received.clear();
+    EXPECT_EQ(inet.OpenURL(server.url("/logout")), "bye");
+    ASSERT_FALSE(received.empty());
+    for (const Cookie& cookie : received) {
+        EXPECT_EQ(cookie.name, "sid");
+        EXPECT_EQ(cookie.domain, "127.0.0.1");
+        EXPECT_GT(cookie.expires, 0);
+        EXPECT_LT(cookie.expires, std::time(nullptr));
+    }
+
+    // A redirect to another host carries none of them.
+    server.clearRequests();
+    received.clear();
+    EXPECT_EQ(inet.OpenURL(server.url("/away")), "elsewhere");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].path, "/elsewhere");
+    EXPECT_EQ(requests[1].headers.count("cookie"), 0u);
+    EXPECT_TRUE(received.empty());
 }
 
 } // namespace

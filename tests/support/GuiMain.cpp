@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     // Listing the tests, as the build does, needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     static zendrel::test::TempFolder home;
+    // Nothing of the real user's is touched: their home, downloads, data and settings.
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_DOWNLOAD_DIR");
     setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
     // No session bus: otherwise the first test process starts one for the whole display, with
     // an accessibility bus in its own temporary folder that later processes find gone. A test

@@ -1,0 +1,19 @@
+#pragma once
+
+// One cookie as the view and the program's own fetch share it.
+#include <cstdint>
+#include <string>
+
+namespace zendrel {
+
+struct Cookie {
+    std::string name, value;
+    std::string domain; // a host, or ".example.org" for the domain and its subdomains
+    std::string path = "/";
+    bool secure = false, httpOnly = false;
+    std::int64_t expires = 0; // seconds since 1970, or 0 for a cookie of this session
+
+    bool operator==(const Cookie&) const = default;
+};
+
+} // namespace zendrel

@@ -1,0 +1,40 @@
+#include "CookieStore.h"
+
+#include <cstring>
+#include <fstream>
+
+#include <glib/gstdio.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+namespace {
+
+// An empty file is a database not yet written; anything else must say it is one.
+bool usableStore(const std::string& folder, const std::string& path) {
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return false;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return false;
+    GStatBuf info;
+    if (g_stat(path.c_str(), &info) != 0) return true;
+    if (!S_ISREG(info.st_mode) || access(path.c_str(), R_OK | W_OK) != 0) return false;
+    if (info.st_size == 0) return true;
+    static constexpr char header[] = "SQLite format 3";
+    char start[sizeof header] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(start, sizeof start) && std::memcmp(start, header, sizeof header) == 0;
+}
+
+} // namespace
+
+std::string keepCookies(const std::string& dataFolder) {
+    const std::string folder = dataFolder + "/zendrel";
+    std::string path = folder + "/cookies.sqlite";
+    if (!usableStore(folder, path)) return "";
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(
+            webkit_web_context_get_website_data_manager(webkit_web_context_get_default())),
+        path.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return path;
+}
+
+} // namespace zendrel

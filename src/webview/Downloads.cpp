@@ -1,0 +1,280 @@
+#include "Downloads.h"
+
+#include "DownloadNames.h"
+#include "Failure.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <glibmm/main.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+namespace {
+
+constexpr const char* ownerKey = "zendrel-downloads";
+constexpr std::size_t permitsKept = 16;
+
+std::string uriOf(WebKitURIRequest* request) {
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri ? uri : "";
+}
+
+bool isAttachment(WebKitURIResponse* response) {
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    if (!headers) return false;
+    char* disposition = nullptr;
+    if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+    const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return attachment;
+}
+
+// The user's download folder, made when it does not exist yet.
+std::string folderForDownloads() {
+    const char* environment = g_getenv("XDG_DOWNLOAD_DIR");
+    const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    std::string folder =
+        downloadFolder(environment ? environment : "", desktop ? desktop : "", g_get_home_dir());
+    if (g_mkdir_with_parents(folder.c_str(), 0755) != 0)
+        throw Failure(failures::FileError, std::strerror(errno));
+    return folder;
+}
+
+// A name in the folder that nothing has: the bytes go there first, out of the user's sight.
+std::string temporaryPath(const std::string& folder, const std::string& name) {
+    for (;;) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "%08x", g_random_int());
+        std::string path = folder + "/." + name + "." + tag + ".part";
+        if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return path;
+    }
+}
+
+// Moves from to the first free name of the numbered series, never replacing a file.
+std::string moveToFreeName(const std::string& from, const std::string& folder,
+                           const std::string& name) {
+    for (int n = 0;; ++n) {
+        std::string to = folder + "/" + numberedName(name, n);
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return to;
+        if (errno == EEXIST) continue;
+        // A file system that cannot rename without replacing can still link.
+        if (errno != EINVAL) throw Failure(failures::FileError, std::strerror(errno));
+        if (link(from.c_str(), to.c_str()) == 0) {
+            unlink(from.c_str());
+            return to;
+        }
+        if (errno != EEXIST) throw Failure(failures::FileError, std::strerror(errno));
+    }
+}
+
+} // namespace
+
+struct Downloads::Transfer {
+    Transfer(Downloads* o, WebKitDownload* d)
+        : owner(o), download(WEBKIT_DOWNLOAD(g_object_ref(d))) {}
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    Downloads* owner;
+    GOwned<WebKitDownload> download;
+    std::vector<gulong> handlers;
+    std::string name, folder, temporary;
+    bool refused = false, failed = false;
+
+    ~Transfer() {
+        for (gulong id : handlers)
+            g_signal_handler_disconnect(download.get(), id);
+    }
+    // Whatever of the download is on disk under the temporary name, the engine's own
+    // part file beside it included.
+    void removePartialFiles() const {
+        if (temporary.empty()) return;
+        unlink(temporary.c_str());
+        unlink((temporary + ".wkdownload").c_str());
+    }
+};
+
+Downloads::Downloads() = default;
+
+void Downloads::prepareEngine() {
+    static bool prepared = false;
+    if (std::exchange(prepared, true)) return;
+    g_signal_connect(webkit_web_context_get_default(), "download-started", G_CALLBACK(onStarted),
+                     nullptr);
+}
+
+Downloads::~Downloads() {
+    if (view_) g_object_set_data(G_OBJECT(view_.get()), ownerKey, nullptr);
+    for (const auto& transfer : transfers_) {
+        // Nothing of the engine's reaches a window that is going away.
+        for (gulong id : transfer->handlers)
+            g_signal_handler_disconnect(transfer->download.get(), id);
+        transfer->handlers.clear();
+        webkit_download_cancel(transfer->download.get());
+        transfer->removePartialFiles();
+    }
+}
+
+void Downloads::watch(WebKitWebView* view) {
+    view_.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
+    g_object_set_data(G_OBJECT(view), ownerKey, this);
+}
+
+void Downloads::permit(const std::string& uri) {
+    permits_.push_back(uri);
+    if (permits_.size() > permitsKept) permits_.pop_front();
+}
+
+bool Downloads::permitted(const std::string& uri) const {
+    return std::find(permits_.begin(), permits_.end(), uri) != permits_.end();
+}
+
+// A redirect carries on the load it belongs to, which the user did or did not start.
+void Downloads::mainLoadStarted(const char* uri) {
+    told_.clear();
+    mainLoadPermitted_ = uri && permitted(uri);
+}
+
+void Downloads::mainLoadRedirected(const char* uri) {
+    if (mainLoadPermitted_ && uri) permit(uri);
+}
+
+bool Downloads::decideResponse(WebKitPolicyDecision* decision) {
+    auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response_decision) &&
+        !isAttachment(response))
+        return false;
+    const std::string uri = uriOf(webkit_response_policy_decision_get_request(response_decision));
+    if (permitted(uri)) {
+        webkit_policy_decision_download(decision);
+    } else {
+        webkit_policy_decision_ignore(decision);
+        const char* suggested = webkit_uri_response_get_suggested_filename(response);
+        tell("Download blocked: " + downloadName(suggested ? suggested : "", uri));
+    }
+    return true;
+}
+
+void Downloads::onStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    auto* owner =
+        view ? static_cast<Downloads*>(g_object_get_data(G_OBJECT(view), ownerKey)) : nullptr;
+    if (owner) {
+        owner->adopt(download);
+        return;
+    }
+    // A download of no window of ours is no download the user started.
+    g_signal_connect(download, "decide-destination",
+                     G_CALLBACK(+[](WebKitDownload* unowned, char*, gpointer) -> gboolean {
+                         webkit_download_cancel(unowned);
+                         return TRUE;
+                     }),
+                     nullptr);
+}
+
+void Downloads::adopt(WebKitDownload* download) {
+    auto& transfer = *transfers_.emplace_back(std::make_unique<Transfer>(this, download));
+    const auto connect = [&](const char* signal, GCallback callback) {
+        transfer.handlers.push_back(g_signal_connect(download, signal, callback, &transfer));
+    };
+    connect("decide-destination",
+            G_CALLBACK(+[](WebKitDownload*, char* suggested, gpointer self) -> gboolean {
+                auto& t = *static_cast<Transfer*>(self);
+                return t.owner->decideDestination(t, suggested ? suggested : "");
+            }));
+    connect("failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer self) {
+                auto& t = *static_cast<Transfer*>(self);
+                t.owner->fail(t, error ? error->message : "");
+            }));
+    connect("finished", G_CALLBACK(+[](WebKitDownload*, gpointer self) {
+                auto& t = *static_cast<Transfer*>(self);
+                t.owner->finish(t);
+            }));
+}
+
+bool Downloads::decideDestination(Transfer& transfer, const std::string& suggested) {
+    WebKitDownload* download = transfer.download.get();
+    const std::string uri = uriOf(webkit_download_get_request(download));
+    transfer.name = downloadName(suggested, uri);
+    if (!permitted(uri)) {
+        transfer.refused = true;
+        tell("Download blocked: " + transfer.name);
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    try {
+        transfer.folder = folderForDownloads();
+    } catch (const Failure& failure) {
+        transfer.refused = true;
+        report("Could not save " + transfer.name + ": " + failure.description());
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    transfer.temporary = temporaryPath(transfer.folder, transfer.name);
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, transfer.temporary.c_str());
+    tell(running());
+    return TRUE;
+}
+
+std::string Downloads::running() const {
+    for (auto it = transfers_.rbegin(); it != transfers_.rend(); ++it)
+        if (!(*it)->temporary.empty() && !(*it)->failed)
+            return "Downloading " + (*it)->name + "...";
+    return "";
+}
+
+std::string Downloads::afterLoad() const {
+    const std::string download = running();
+    return download.empty() ? told_ : download;
+}
+
+void Downloads::tell(const std::string& text) {
+    told_ = text;
+    if (status) status(text);
+}
+
+void Downloads::fail(Transfer& transfer, const std::string& reason) {
+    transfer.failed = true;
+    transfer.removePartialFiles();
+    if (!transfer.refused) report("Could not download " + transfer.name + ": " + reason);
+}
+
+// The engine says finished after a failure too; only a whole download is moved to its name.
+void Downloads::finish(Transfer& transfer) {
+    if (!transfer.failed) {
+        try {
+            const std::string saved =
+                moveToFreeName(transfer.temporary, transfer.folder, transfer.name);
+            tell("Saved " + saved);
+        } catch (const Failure& failure) {
+            transfer.removePartialFiles();
+            report("Could not save " + transfer.name + ": " + failure.description());
+        }
+    }
+    drop(transfer);
+}
+
+// The window's message box waits for the user; it is shown once the engine's signal is over.
+void Downloads::report(const std::string& reason) {
+    Glib::signal_idle().connect_once(sigc::track_obj(
+        [this, reason] {
+            if (failed) failed(reason);
+        },
+        *this));
+}
+
+void Downloads::drop(Transfer& transfer) {
+    transfers_.remove_if([&](const auto& held) { return held.get() == &transfer; });
+}
+
+} // namespace zendrel

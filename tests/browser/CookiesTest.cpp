@@ -1,0 +1,199 @@
+#include "BrowserFixture.h"
+
+#include "CookieStore.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zendrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program itself, from a folder of its own whose start page goes on to the address,
+// with its home and data in home, until the condition holds; then ends it as the system does.
+bool runProgram(const TempFolder& home, const std::string& address,
+                const std::function<bool()>& until) {
+    TempFolder installed;
+    fs::copy_file(ZENDREL_PROGRAM, installed.file("zendrel"));
+    fs::permissions(installed.file("zendrel"), fs::perms::owner_all);
+    installed.write("default.htm", "<script>location.replace('" + address + "')</script>");
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("HOME=", 0) && entry.rfind("XDG_DATA_HOME=", 0))
+            environment.push_back(entry);
+    }
+    environment.push_back("HOME=" + home.path());
+    environment.push_back("XDG_DATA_HOME=" + home.file("data"));
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = installed.file("zendrel");
+    char* argv[] = {program.data(), nullptr};
+    GPid pid = 0;
+    if (!g_spawn_async(nullptr, argv, envp.data(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                       &pid, nullptr))
+        return false;
+    const bool held = waitUntil(until, 30s);
+    kill(pid, SIGTERM);
+    int status = 0;
+    if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    g_spawn_close_pid(pid);
+    return held;
+}
+
+// The windows keep their cookies in the store of the tests' own data folder; each test leaves
+// it empty, so that no other test's server is sent a cookie.
+class CookiesTest : public BrowserFixture {
+  protected:
+    CookiesTest() {
+        server.route("/set", Response{.body = "set",
+                                      .headers = {{"Set-Cookie", "sid=signed-in; Max-Age=3600"}}});
+        server.route("/echo", Response{.body = "echo"});
+    }
+    ~CookiesTest() override {
+        bool cleared = false;
+        webkit_website_data_manager_clear(
+            webkit_web_context_get_website_data_manager(webkit_web_context_get_default()),
+            WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
+            [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
+            &cleared);
+        waitUntil([&] { return cleared; });
+    }
+
+    // The cookie header of the last request for the path, or "" when it had none.
+    std::string cookieSent(const std::string& path) {
+        std::string cookie = "(no request)";
+        for (const Request& request : server.requests())
+            if (request.path == path)
+                cookie = request.headers.count("cookie") ? request.headers.at("cookie") : "";
+        return cookie;
+    }
+    std::string viewSends() {
+        server.clearRequests();
+        first->wb.Navigate(server.url("/echo"));
+        EXPECT_TRUE(loaded(*first, server.url("/echo")));
+        return cookieSent("/echo");
+    }
+    std::string viewSourceSends() {
+        server.clearRequests();
+        setText(*first, server.url("/echo"));
+        first->mnuViewSource.activate();
+        return cookieSent("/echo");
+    }
+};
+
+// The store in the data folder's zendrel folder holds the sign-in; the view and the
+// program's own fetch send it.
+TEST_F(CookiesTest, ASignInIsKeptInTheStoreAndViewSourceSendsIt) {
+    const std::string store = std::string(g_get_user_data_dir()) + "/zendrel/cookies.sqlite";
+    first->wb.Navigate(server.url("/set"));
+    ASSERT_TRUE(loaded(*first, server.url("/set")));
+    ASSERT_TRUE(waitUntil([&] { return fileBytes(store).find("signed-in") != std::string::npos; }));
+    EXPECT_EQ(fileBytes(store).rfind("SQLite format 3", 0), 0u);
+    EXPECT_EQ(viewSends(), "sid=signed-in");
+    EXPECT_EQ(viewSourceSends(), "sid=signed-in");
+}
+
+TEST_F(CookiesTest, TheProgramClosedAndStartedAgainIsStillSignedIn) {
+    TempFolder home;
+    const std::string store = home.file("data/zendrel/cookies.sqlite");
+    ASSERT_TRUE(runProgram(home, server.url("/set"), [&] {
+        return fileBytes(store).find("signed-in") != std::string::npos;
+    }));
+    ASSERT_TRUE(runProgram(home, server.url("/echo"), [&] { return server.count("/echo") > 0; }));
+    EXPECT_EQ(cookieSent("/echo"), "sid=signed-in");
+}
+
+// A corrupt store: the program starts, signs in for the run, and leaves the file alone.
+TEST_F(CookiesTest, TheProgramStartsWithAStoreItCannotOpen) {
+    TempFolder home;
+    fs::create_directories(home.file("data/zendrel"));
+    const std::string spoilt = "not a database, and never to be written over";
+    home.write("data/zendrel/cookies.sqlite", spoilt);
+    server.route("/set",
+                 Response{.status = 302,
+                          .headers = {{"Set-Cookie", "sid=for-this-run"}, {"Location", "/echo"}}});
+    EXPECT_TRUE(runProgram(home, server.url("/set"), [&] { return server.count("/echo") > 0; }));
+    EXPECT_EQ(cookieSent("/echo"), "sid=for-this-run");
+    server.clearRequests();
+    EXPECT_TRUE(runProgram(home, server.url("/echo"), [&] { return server.count("/echo") > 0; }));
+    EXPECT_EQ(cookieSent("/echo"), "");
+    EXPECT_EQ(home.read("data/zendrel/cookies.sqlite"), spoilt);
+}
+
+TEST_F(CookiesTest, CookiesTheProgramsOwnFetchReceivesGoToTheView) {
+    server.route("/login",
+                 Response{.body = "welcome", .headers = {{"Set-Cookie", "fetched=yes; Path=/"}}});
+    server.route("/logout", Response{.body = "bye",
+                                     .headers = {{"Set-Cookie", "fetched=; Path=/; Max-Age=0"}}});
+    setText(*first, server.url("/login"));
+    first->mnuViewSource.activate();
+    ASSERT_TRUE(waitUntil([&] { return viewSends() == "fetched=yes"; }, 5s));
+    // Signed out by the program's own fetch, the view is signed out as well.
+    setText(*first, server.url("/logout"));
+    first->mnuViewSource.activate();
+    EXPECT_TRUE(waitUntil([&] { return viewSends().empty(); }, 5s));
+}
+
+TEST_F(CookiesTest, AStoreThatCannotBeOpenedLeavesCookiesInMemory) {
+    struct Row {
+        const char* name;
+        std::function<void(const TempFolder&)> spoil;
+    } rows[] = {
+        {"the store's folder is a file", [](const TempFolder& f) { f.write("zendrel", "x"); }},
+        {"the store is no database",
+         [](const TempFolder& f) {
+             fs::create_directories(f.file("zendrel"));
+             f.write("zendrel/cookies.sqlite", "not a database at all");
+         }},
+        {"the store is a folder",
+         [](const TempFolder& f) { fs::create_directories(f.file("zendrel/cookies.sqlite")); }},
+        {"the folder cannot be written",
+         [](const TempFolder& f) {
+             fs::create_directories(f.file("zendrel"));
+             fs::permissions(f.file("zendrel"), fs::perms::owner_read | fs::perms::owner_exec);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Permissions do not hold the administrator back.
+        if (geteuid() == 0 && std::string(row.name) == "the folder cannot be written") continue;
+        TempFolder spoilt;
+        row.spoil(spoilt);
+        const auto before = fs::is_regular_file(spoilt.file("zendrel/cookies.sqlite"))
+                                ? fileBytes(spoilt.file("zendrel/cookies.sqlite"))
+                                : "";
+        EXPECT_EQ(keepCookies(spoilt.path()), "");
+        // The window goes on: a cookie set is sent back.
+        server.route("/set",
+                     Response{.body = "set",
+                              .headers = {{"Set-Cookie",
+                                           std::string("row=") + std::to_string(before.size())}}});
+        first->wb.Navigate(server.url("/set"));
+        ASSERT_TRUE(loaded(*first, server.url("/set")));
+        EXPECT_NE(viewSends().find("row="), std::string::npos);
+        if (!before.empty()) {
+            EXPECT_EQ(fileBytes(spoilt.file("zendrel/cookies.sqlite")), before);
+        }
+        fs::permissions(spoilt.file("zendrel"), fs::perms::owner_all, fs::perm_options::add);
+    }
+}
+
+} // namespace
+} // namespace zendrel::test

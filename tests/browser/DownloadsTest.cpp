@@ -1,0 +1,269 @@
+#include "BrowserFixture.h"
+
+#include "TestServer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <sys/socket.h>
+
+namespace zendrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+Response attachment(const std::string& name, std::string body,
+                    const std::string& type = "application/octet-stream") {
+    return Response{.contentType = type,
+                    .body = std::move(body),
+                    .headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
+}
+
+// A browser window whose downloads go to a fresh folder of their own.
+class DownloadsTest : public BrowserFixture {
+  protected:
+    DownloadsTest() { setenv("XDG_DOWNLOAD_DIR", downloads.path().c_str(), 1); }
+    ~DownloadsTest() override { unsetenv("XDG_DOWNLOAD_DIR"); }
+
+    std::string status() { return first->lblStat.get_text(); }
+    // Notes every status text of the first window on its way to the status line.
+    void noteStatuses() {
+        first->wb.StatusTextChange = [this,
+                                      shown = first->wb.StatusTextChange](const std::string& text) {
+            seen.push_back(text);
+            shown(text);
+        };
+    }
+    bool seenStatus(const std::string& text) {
+        return std::find(seen.begin(), seen.end(), text) != seen.end();
+    }
+    bool saved(const std::string& name) {
+        return waitUntil([&] { return status() == "Saved " + downloads.file(name); });
+    }
+
+    TempFolder downloads;
+    std::vector<std::string> seen;
+};
+
+TEST_F(DownloadsTest, AttachmentsAndTypesTheViewCannotShowAreSaved) {
+    const std::string zip = std::string("PK\x03\x04", 4) + std::string(70000, '\xff');
+    struct Row {
+        const char* name;
+        Response response;
+        std::string path, file, body;
+    } rows[] = {
+        {"attachment of a showable type", attachment("report.pdf", "%PDF-1.4 report", "text/html"),
+         "/report", "report.pdf", "%PDF-1.4 report"},
+        {"type the view cannot show", Response{.contentType = "application/zip", .body = zip},
+         "/files/archive.zip", "archive.zip", zip},
+    };
+    noteStatuses();
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.route(row.path, row.response);
+        focusAddressBox(*first);
+        setText(*first, server.url(row.path));
+        sendKey(*first->cmbAd.get_entry(), GDK_KEY_Return);
+        ASSERT_TRUE(saved(row.file)) << testing::PrintToString(seen);
+        EXPECT_TRUE(seenStatus("Downloading " + row.file + "..."));
+        EXPECT_EQ(downloads.read(row.file), row.body);
+    }
+    // Nothing else: no temporary file is left beside them.
+    EXPECT_EQ(snapshot(downloads.path()).size(), 2u);
+}
+
+TEST_F(DownloadsTest, ATakenNameIsNumberedAndNothingIsOverwritten) {
+    downloads.write("tax-2025.pdf", "the user's own");
+    downloads.write("tax-2025 (1).pdf", "also the user's");
+    server.route("/tax", attachment("tax-2025.pdf", "new bytes"));
+    first->wb.Navigate(server.url("/tax"));
+    ASSERT_TRUE(saved("tax-2025 (2).pdf")) << status();
+    EXPECT_EQ(snapshot(downloads.path()),
+              (std::map<std::string, std::string>{{"tax-2025.pdf", "the user's own"},
+                                                  {"tax-2025 (1).pdf", "also the user's"},
+                                                  {"tax-2025 (2).pdf", "new bytes"}}));
+}
+
+TEST_F(DownloadsTest, ADownloadCutOffHalfWayLeavesNothingAndSaysWhy) {
+    server.route("/cut", Response{.raw = [](int connection) {
+                     sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n"
+                                         "Content-Disposition: attachment; filename=\"big.zip\"\r\n"
+                                         "Content-Length: 1000000\r\n\r\n" +
+                                             std::string(300000, 'z'));
+                     // A reset rather than an orderly close, as a failing server would.
+                     const linger abort{1, 0};
+                     setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                 }});
+    BoxAnswerer boxes;
+    first->wb.Navigate(server.url("/cut"));
+    ASSERT_TRUE(waitUntil([&] { return !boxes.seen().empty(); })) << status();
+    const SeenBox& box = boxes.seen().front();
+    EXPECT_EQ(box.title, "Zendrel");
+    EXPECT_EQ(box.icon, "dialog-error");
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_EQ(box.text.rfind("Could not download big.zip: ", 0), 0u) << box.text;
+    pump(300ms);
+    EXPECT_TRUE(snapshot(downloads.path()).empty());
+}
+
+TEST_F(DownloadsTest, TwoWindowsDownloadAtOnceAndEachFinishesWhole) {
+    const std::string one(2 << 20, '1'), two(3 << 20, '2');
+    server.route("/one.zip",
+                 Response{.contentType = "application/zip", .body = one, .delay = 300ms});
+    server.route("/two.zip",
+                 Response{.contentType = "application/zip", .body = two, .delay = 300ms});
+    frmBrowser& second = program.openBrowserWindow();
+    ASSERT_TRUE(waitForStart(second));
+    first->wb.Navigate(server.url("/one.zip"));
+    second.wb.Navigate(server.url("/two.zip"));
+    ASSERT_TRUE(saved("one.zip")) << status();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::string(second.lblStat.get_text()) == "Saved " + downloads.file("two.zip");
+    })) << second.lblStat.get_text();
+    EXPECT_EQ(downloads.read("one.zip"), one);
+    EXPECT_EQ(downloads.read("two.zip"), two);
+    EXPECT_EQ(snapshot(downloads.path()).size(), 2u);
+}
+
+TEST_F(DownloadsTest, BadSuggestedNamesAreSavedUnderSafeNamesInsideTheFolder) {
+    struct Row {
+        const char* name;
+        std::string disposition;
+    } rows[] = {
+        {"climbing out", "attachment; filename=\"../../etc/passwd\""},
+        {"NUL inside", "attachment; filename*=UTF-8''a%00b.txt"},
+        {"newline inside", "attachment; filename*=UTF-8''a%0Ab.txt"},
+        {"empty", "attachment; filename=\"\""},
+        {"5,000 characters", "attachment; filename=\"" + std::string(5000, 'n') + ".txt\""},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = "/bad" + std::to_string(++n);
+        const std::string body = "body of " + std::string(row.name);
+        server.route(path, Response{.contentType = "application/octet-stream",
+                                    .body = body,
+                                    .headers = {{"Content-Disposition", row.disposition}}});
+        first->lblStat.set_text("");
+        first->wb.Navigate(server.url(path));
+        ASSERT_TRUE(waitUntil([&] { return status().rfind("Saved ", 0) == 0; })) << status();
+        const fs::path saved = status().substr(6);
+        EXPECT_EQ(saved.parent_path(), fs::path(downloads.path()));
+        const std::string name = saved.filename().string();
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name.find_first_of(std::string("\0\n/", 3)), std::string::npos) << name;
+        EXPECT_NE(name[0], '.');
+        EXPECT_EQ(downloads.read(name), body);
+    }
+    EXPECT_EQ(snapshot(downloads.path()).size(), std::size(rows));
+    EXPECT_TRUE(fs::exists("/etc/passwd"));
+}
+
+// A page that tries to save files without the user: hidden frames answered as attachments,
+// a script's own link click and its own navigation. Nothing is saved, nothing replaced.
+TEST_F(DownloadsTest, APageCannotDownloadWithoutTheUser) {
+    downloads.write("tax-2025.pdf", "the user's tax return");
+    downloads.write("notes.txt", "the user's notes");
+    const auto before = snapshot(downloads.path());
+    server.route("/hostile", Response{.body = R"(<html><body>
+        <iframe style='display:none' src='/tax'></iframe>
+        <iframe style='display:none' src='/drop'></iframe>
+        <a id=a href='/clicked' download='clicked.sh'>x</a>
+        <script>
+          setTimeout(() => document.getElementById('a').click(), 100);
+          setTimeout(() => { location = '/moved'; }, 1500);
+        </script></body></html>)"});
+    server.route("/tax", attachment("tax-2025.pdf", "forged"));
+    server.route("/drop", attachment("fresh-drop.sh", "#!/bin/sh\nrm -rf ~\n"));
+    server.route("/clicked", attachment("clicked.sh", "#!/bin/sh\n"));
+    // The script's navigation is redirected on the way: the redirect is the script's too.
+    server.route("/moved", Response{.status = 302, .headers = {{"Location", "/moved.sh"}}});
+    server.route("/moved.sh", attachment("moved.sh", "#!/bin/sh\n"));
+    noteStatuses();
+    first->wb.Navigate(server.url("/hostile"));
+    ASSERT_TRUE(waitUntil([&] {
+        return server.count("/tax") && server.count("/drop") && server.count("/clicked") &&
+               server.count("/moved.sh");
+    }));
+    pump(1500ms);
+    EXPECT_EQ(snapshot(downloads.path()), before);
+    for (const char* name : {"tax-2025.pdf", "fresh-drop.sh", "clicked.sh", "moved.sh"})
+        EXPECT_TRUE(seenStatus("Download blocked: " + std::string(name))) << name;
+}
+
+TEST_F(DownloadsTest, ALinkTheUserFollowsAndItsRedirectAreSaved) {
+    server.route("/page", Response{.body = "<a id=a href='/via'>get</a><iframe src='/frame'>"});
+    server.route("/frame", Response{.body = "<a id=b href='/frame.bin'>get</a>"});
+    server.route("/via", Response{.status = 302, .headers = {{"Location", "/files/tool.tar"}}});
+    server.route("/files/tool.tar", Response{.contentType = "application/x-tar", .body = "tar"});
+    server.route("/frame.bin", attachment("frame.bin", "from the frame"));
+    first->wb.Navigate(server.url("/page"));
+    ASSERT_TRUE(loaded(*first, server.url("/page")));
+    // A script run by the program stands for the user's click: it carries a user gesture.
+    const struct {
+        const char* name;
+        const char* click;
+        std::string file, body;
+    } rows[] = {
+        {"a link of the page, redirected", "document.getElementById('a').click()", "tool.tar",
+         "tar"},
+        {"a link inside a frame", "frames[0].document.getElementById('b').click()", "frame.bin",
+         "from the frame"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        webkit_web_view_evaluate_javascript(first->wb.engineView(), row.click, -1, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+        ASSERT_TRUE(saved(row.file)) << status();
+        EXPECT_EQ(downloads.read(row.file), row.body);
+    }
+}
+
+TEST_F(DownloadsTest, ClosingTheWindowCancelsItsDownloadAndLeavesNothing) {
+    server.route("/slow.iso", Response{.raw = [](int connection) {
+                     sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n"
+                                         "Content-Length: 10000000\r\n\r\n" +
+                                             std::string(200000, 'i'));
+                     waitForClose(connection, 20s);
+                 }});
+    frmBrowser& second = program.openBrowserWindow();
+    ASSERT_TRUE(waitForStart(second));
+    second.wb.Navigate(server.url("/slow.iso"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::string(second.lblStat.get_text()) == "Downloading slow.iso..."; }));
+    ASSERT_TRUE(waitUntil([&] { return !snapshot(downloads.path()).empty(); }));
+    second.close();
+    EXPECT_TRUE(waitUntil([&] { return snapshot(downloads.path()).empty(); }, 5s))
+        << testing::PrintToString(snapshot(downloads.path()).size());
+    pump(500ms);
+    EXPECT_TRUE(snapshot(downloads.path()).empty());
+}
+
+TEST_F(DownloadsTest, WithoutADownloadFolderTheHomeFolderIsUsed) {
+    unsetenv("XDG_DOWNLOAD_DIR");
+    const std::string home = g_get_home_dir();
+    ASSERT_NE(home, "/root");
+    server.route("/home-file", attachment("zendrel-home-test.bin", "home"));
+    first->wb.Navigate(server.url("/home-file"));
+    ASSERT_TRUE(waitUntil([&] { return status().rfind("Saved ", 0) == 0; })) << status();
+    const std::string path = status().substr(6);
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(home));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "home");
+    fs::remove(path);
+}
+
+} // namespace
+} // namespace zendrel::test
