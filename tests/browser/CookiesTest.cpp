@@ -6,6 +6,9 @@
 #include <fstream>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,21 @@ namespace zendrel::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Permissions do not hold the administrator back, but a folder marked immutable does. Returns
+// whether the mark could be set or cleared (some file systems have no such mark).
+bool markImmutable(const std::string& folder, bool on) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+}
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -168,18 +186,21 @@ TEST_F(CookiesTest, AStoreThatCannotBeOpenedLeavesCookiesInMemory) {
          [](const TempFolder& f) {
              fs::create_directories(f.file("zendrel"));
              fs::permissions(f.file("zendrel"), fs::perms::owner_read | fs::perms::owner_exec);
+             if (geteuid() == 0) {
+                 ASSERT_TRUE(markImmutable(f.file("zendrel"), true));
+             }
          }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        // Permissions do not hold the administrator back.
-        if (geteuid() == 0 && std::string(row.name) == "the folder cannot be written") continue;
         TempFolder spoilt;
         row.spoil(spoilt);
         const auto before = fs::is_regular_file(spoilt.file("zendrel/cookies.sqlite"))
                                 ? fileBytes(spoilt.file("zendrel/cookies.sqlite"))
                                 : "";
         EXPECT_EQ(keepCookies(spoilt.path()), "");
+        // Cleared at once, so the folder can be removed whatever fails below.
+        if (fs::is_directory(spoilt.file("zendrel"))) markImmutable(spoilt.file("zendrel"), false);
         // The window goes on: a cookie set is sent back.
         server.route("/set",
                      Response{.body = "set",
