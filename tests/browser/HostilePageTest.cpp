@@ -82,8 +82,10 @@ TEST_F(HostilePageTest, TheAddressBoxAndTheLogFollowTheMainFrame) {
          "/phish.html"},
         {"a script navigation on a timer",
          "<script>setTimeout(() => { location = '/landed'; }, 200)</script>", "/landed"},
-        {"a meta refresh", "<meta http-equiv=refresh content='0; url=/landed'>", "/landed"},
+        // A landing of its own, so that the wait cannot take the row before for this one.
+        {"a meta refresh", "<meta http-equiv=refresh content='0; url=/refreshed'>", "/refreshed"},
     };
+    server.route("/refreshed", test::Response{.body = "refreshed"});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove(folder.file("log.txt"));
