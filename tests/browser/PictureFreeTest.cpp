@@ -145,9 +145,8 @@ TEST_F(PictureFreeTest, LocalAndInternalPagesPassUntouched) {
 TEST_F(PictureFreeTest, AFailedFetchShowsCurlsMessageAndThePageLoadsAsUsual) {
     frmBrowser& w = *first;
     hidePictures(w);
-    auto closed = std::make_unique<test::TestServer>();
-    const std::string dead = closed->url("/gone");
-    closed.reset();
+    const test::ClosedPort closed;
+    const std::string dead = closed.url("/gone");
     test::BoxAnswerer answerer;
     w.wb.Navigate(dead);
     ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }));

@@ -29,12 +29,8 @@ class ViewSourceTest : public test::BrowserFixture {
         ASSERT_NE(source(), nullptr);
         EXPECT_TRUE(source()->get_visible());
     }
-    std::string closedAddress() {
-        auto closed = std::make_unique<test::TestServer>();
-        std::string url = closed->url("/");
-        closed.reset();
-        return url;
-    }
+    std::string closedAddress() const { return closed.url("/"); }
+    const test::ClosedPort closed;
 };
 
 TEST_F(ViewSourceTest, OpensAsDesigned) {

@@ -117,9 +117,8 @@ TEST_F(InetTest, OtherProtocolsAreNotSpoken) {
 }
 
 TEST_F(InetTest, ClosedPortGivesCurlsMessage) {
-    auto closed = std::make_unique<test::TestServer>();
-    const std::string url = closed->url("/");
-    closed.reset();
+    const test::ClosedPort closed;
+    const std::string url = closed.url("/");
     const Failure failure = failureOf(url);
     EXPECT_EQ(failure.number(), 7);
     EXPECT_EQ(failure.description().rfind("Failed to connect to 127.0.0.1", 0), 0u)

@@ -69,6 +69,22 @@ class Gate {
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// An address on 127.0.0.1 where nothing listens: connections to it are refused. Its port stays
+// bound (never listening) for the object's life, so no other test's server can take it over.
+class ClosedPort {
+  public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    std::string url(const std::string& path) const;
+
+  private:
+    int socket_ = -1;
+    std::uint16_t port_ = 0;
+};
+
 class TestServer {
   public:
     TestServer();

@@ -185,9 +185,8 @@ TEST_F(WebBrowserTest, IgnoringARedirectIsNoFailure) {
 }
 
 TEST_F(WebBrowserTest, FailedLoadSaysDoneAndStaysQuietDuringTheErrorPage) {
-    auto closed = std::make_unique<test::TestServer>(); // take a port, then close it
-    const std::string dead = closed->url("/gone");
-    closed.reset();
+    const test::ClosedPort closed;
+    const std::string dead = closed.url("/gone");
     wb.Navigate(dead);
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
     test::pump(500ms);
