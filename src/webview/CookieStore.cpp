@@ -1,5 +1,7 @@
 #include "CookieStore.h"
 
+#include "Engine.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -29,11 +31,12 @@ bool usableStore(const std::string& folder, const std::string& path) {
 std::string keepCookies(const std::string& dataFolder) {
     const std::string folder = dataFolder + "/zendrel";
     std::string path = folder + "/cookies.sqlite";
-    if (!usableStore(folder, path)) return "";
+    // Website data kept in memory keeps its cookies there too.
+    if (webkit_website_data_manager_is_ephemeral(engineData()) || !usableStore(folder, path))
+        return "";
     webkit_cookie_manager_set_persistent_storage(
-        webkit_website_data_manager_get_cookie_manager(
-            webkit_web_context_get_website_data_manager(webkit_web_context_get_default())),
-        path.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        webkit_website_data_manager_get_cookie_manager(engineData()), path.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "Downloads.h"
 
 #include "DownloadNames.h"
+#include "Engine.h"
 #include "Failure.h"
 
 #include <algorithm>
@@ -107,8 +108,7 @@ Downloads::Downloads() = default;
 void Downloads::prepareEngine() {
     static bool prepared = false;
     if (std::exchange(prepared, true)) return;
-    g_signal_connect(webkit_web_context_get_default(), "download-started", G_CALLBACK(onStarted),
-                     nullptr);
+    g_signal_connect(engineContext(), "download-started", G_CALLBACK(onStarted), nullptr);
 }
 
 Downloads::~Downloads() {

@@ -1,5 +1,7 @@
 #include "ViewCookies.h"
 
+#include "Engine.h"
+
 #include <memory>
 
 #include <webkit2/webkit2.h>
@@ -10,8 +12,7 @@ namespace {
 constexpr gint64 answerMicroseconds = 5 * G_USEC_PER_SEC;
 
 WebKitCookieManager* cookieManager() {
-    return webkit_website_data_manager_get_cookie_manager(
-        webkit_web_context_get_website_data_manager(webkit_web_context_get_default()));
+    return webkit_website_data_manager_get_cookie_manager(engineData());
 }
 
 Cookie fromSoup(SoupCookie* soup) {

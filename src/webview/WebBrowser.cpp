@@ -2,6 +2,7 @@
 
 #include "Address.h"
 #include "CookieStore.h"
+#include "Engine.h"
 #include "Failure.h"
 #include "MainFrame.h"
 #include "OfflineMode.h"
@@ -36,7 +37,7 @@ NavigationKind kindOf(WebKitNavigationAction* action) {
 void WebBrowser::prepareEngine() {
     // The web process sandbox is the engine's own protection against hostile pages; it can
     // only be switched on before the first view exists.
-    WebKitWebContext* engine = webkit_web_context_get_default();
+    WebKitWebContext* engine = engineContext();
     webkit_web_context_set_sandbox_enabled(engine, TRUE);
     // Smaller memory caches than a web browser's, still with the page cache that serves Back
     // and Forward.
@@ -51,8 +52,8 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
       watchdog_([this](GCancellable* checkIn) { sendCheckIn(checkIn); },
                 [this] { webkit_web_view_terminate_web_process(view_); },
                 [this] { return webkit_web_view_is_loading(view_) != FALSE; }) {
-    // Each view keeps the engine's default: its own settings and its own content manager.
-    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    // Each view has its own settings and its own content manager.
+    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(engineContext())));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     // The engine's default of iso-8859-1 garbles every UTF-8 page that declares nothing.
     webkit_settings_set_default_charset(settings, "UTF-8");

@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 
 #include "CookieStore.h"
+#include "Engine.h"
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,8 @@ std::string fileBytes(const std::string& path) {
 }
 
 // Runs the program itself, from a folder of its own whose start page goes on to the address,
-// with its home and data in home, until the condition holds; then ends it as the system does.
+// with its home, data and cache in home, until the condition holds; then ends it as the system
+// does.
 bool runProgram(const TempFolder& home, const std::string& address,
                 const std::function<bool()>& until) {
     TempFolder installed;
@@ -48,11 +50,13 @@ bool runProgram(const TempFolder& home, const std::string& address,
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) {
         const std::string entry = *variable;
-        if (entry.rfind("HOME=", 0) && entry.rfind("XDG_DATA_HOME=", 0))
+        if (entry.rfind("HOME=", 0) && entry.rfind("XDG_DATA_HOME=", 0) &&
+            entry.rfind("XDG_CACHE_HOME=", 0))
             environment.push_back(entry);
     }
     environment.push_back("HOME=" + home.path());
     environment.push_back("XDG_DATA_HOME=" + home.file("data"));
+    environment.push_back("XDG_CACHE_HOME=" + home.file("cache"));
     std::vector<char*> envp;
     envp.reserve(environment.size() + 1);
     for (std::string& entry : environment)
@@ -87,8 +91,7 @@ class CookiesTest : public BrowserFixture {
     ~CookiesTest() override {
         bool cleared = false;
         webkit_website_data_manager_clear(
-            webkit_web_context_get_website_data_manager(webkit_web_context_get_default()),
-            WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
+            engineData(), WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
             [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
             &cleared);
         waitUntil([&] { return cleared; });
@@ -136,6 +139,28 @@ TEST_F(CookiesTest, TheProgramClosedAndStartedAgainIsStillSignedIn) {
     }));
     ASSERT_TRUE(runProgram(home, server.url("/echo"), [&] { return server.count("/echo") > 0; }));
     EXPECT_EQ(cookieSent("/echo"), "sid=signed-in");
+}
+
+// Whatever stands where the engine keeps its website data, the program starts and shows pages,
+// keeping that data in memory for the run, and leaves what it found alone.
+TEST_F(CookiesTest, TheProgramStartsWhateverStandsInItsDataFolders) {
+    const struct Row {
+        const char* name;
+        const char* file; // made a file instead of a folder
+    } rows[] = {
+        {"the data folder is a file", "data/zendrel"},
+        {"a folder the engine's sandbox needs is a file", "data/zendrel/mediakeys"},
+        {"the cache folder is a file", "cache/zendrel"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder home;
+        fs::create_directories(fs::path(home.file(row.file)).parent_path());
+        home.write(row.file, "a file of the user's");
+        server.clearRequests();
+        EXPECT_TRUE(runProgram(home, server.url("/set"), [&] { return server.count("/set") > 0; }));
+        EXPECT_EQ(home.read(row.file), "a file of the user's");
+    }
 }
 
 // A corrupt store: the program starts, signs in for the run, and leaves the file alone.

@@ -1,5 +1,6 @@
 // The entry point of the tests that need a display: a private home for the engine's caches,
 // key events that reach real widgets, and a loopback proxy so that nothing leaves the machine.
+#include "Engine.h"
 #include "Gui.h"
 #include "TestServer.h"
 
@@ -78,8 +79,7 @@ int main(int argc, char** argv) {
     const std::string proxy = "http://127.0.0.1:" + std::to_string(zendrel::test::outside().port());
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), direct);
     webkit_website_data_manager_set_network_proxy_settings(
-        webkit_web_context_get_website_data_manager(webkit_web_context_get_default()),
-        WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+        zendrel::engineData(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
     webkit_network_proxy_settings_free(settings);
     return RUN_ALL_TESTS();
 }

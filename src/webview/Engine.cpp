@@ -1,0 +1,50 @@
+#include "Engine.h"
+
+#include "GOwned.h"
+
+#include <glib.h>
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+namespace {
+
+// The engine's sandbox hands each page process the media-keys folder of the website data and
+// does not start the process when that path cannot be a folder.
+constexpr const char* sandboxedDataFolders[] = {"", "/mediakeys/v1"};
+
+bool madeFolder(const std::string& path) {
+    return g_mkdir_with_parents(path.c_str(), 0700) == 0 &&
+           g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
+}
+
+GOwned<WebKitWebContext> makeContext() {
+    const std::string data = std::string(g_get_user_data_dir()) + "/zendrel";
+    const std::string cache = std::string(g_get_user_cache_dir()) + "/zendrel";
+    GOwned<WebKitWebsiteDataManager> manager(
+        websiteDataFoldersUsable(data, cache)
+            ? webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                              "base-cache-directory", cache.c_str(), nullptr)
+            : webkit_website_data_manager_new_ephemeral());
+    return GOwned<WebKitWebContext>(
+        webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+} // namespace
+
+bool websiteDataFoldersUsable(const std::string& dataFolder, const std::string& cacheFolder) {
+    for (const char* below : sandboxedDataFolders)
+        if (!madeFolder(dataFolder + below)) return false;
+    return madeFolder(cacheFolder);
+}
+
+WebKitWebContext* engineContext() {
+    // Lives as long as the program: views and downloads may hold it until the very end.
+    static const GOwned<WebKitWebContext> context = makeContext();
+    return context.get();
+}
+
+WebKitWebsiteDataManager* engineData() {
+    return webkit_web_context_get_website_data_manager(engineContext());
+}
+
+} // namespace zendrel
