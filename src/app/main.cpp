@@ -3,9 +3,9 @@
 // live in src/browser.
 #include "ProgramFolder.h"
 
+#include "Engine.h"
 #include "Program.h"
 #include "StartAddress.h"
-#include "WebBrowser.h"
 
 #include <clocale>
 #include <memory>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     auto application = Gtk::Application::create("org.zendrel.Zendrel", Gio::APPLICATION_NON_UNIQUE);
     std::unique_ptr<zendrel::Program> program;
     application->signal_activate().connect([&] {
-        zendrel::WebBrowser::prepareEngine();
+        zendrel::prepareEngine();
         program = std::make_unique<zendrel::Program>(application, zendrel::programFolder());
         zendrel::openFirstWindow(*program, addresses);
     });

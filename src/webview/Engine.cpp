@@ -1,6 +1,9 @@
 #include "Engine.h"
 
+#include "CookieStore.h"
+#include "Downloads.h"
 #include "GOwned.h"
+#include "OfflineMode.h"
 
 #include <glib.h>
 #include <webkit2/webkit2.h>
@@ -30,6 +33,19 @@ GOwned<WebKitWebContext> makeContext() {
 }
 
 } // namespace
+
+void prepareEngine() {
+    // The web process sandbox is the engine's own protection against hostile pages; it can
+    // only be switched on before the first view exists.
+    WebKitWebContext* engine = engineContext();
+    webkit_web_context_set_sandbox_enabled(engine, TRUE);
+    // Smaller memory caches than a web browser's, still with the page cache that serves Back
+    // and Forward.
+    webkit_web_context_set_cache_model(engine, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+    OfflineMode::prepare();
+    Downloads::prepareEngine();
+    keepCookies(g_get_user_data_dir());
+}
 
 bool websiteDataFoldersUsable(const std::string& dataFolder, const std::string& cacheFolder) {
     for (const char* below : sandboxedDataFolders)

@@ -9,6 +9,10 @@ typedef struct _WebKitWebsiteDataManager WebKitWebsiteDataManager;
 
 namespace zendrel {
 
+// Settings the engine takes only before its first view, and what every view shares (the offline
+// rules, the downloads, the cookie store): call once at start-up, before the first window.
+void prepareEngine();
+
 // Made on first use. Its website data (cookies, storage, caches) lives in the zendrel folders of
 // the user's data and cache folders; when they cannot hold it, in memory for the run.
 WebKitWebContext* engineContext();

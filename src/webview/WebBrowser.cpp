@@ -1,16 +1,13 @@
 #include "WebBrowser.h"
 
 #include "Address.h"
-#include "CookieStore.h"
 #include "Engine.h"
-#include "Failure.h"
 #include "MainFrame.h"
 #include "OfflineMode.h"
 #include "StatusText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include <glibmm/main.h>
@@ -22,30 +19,7 @@ namespace {
 int holds = 0;                  // Holds alive
 std::vector<WebBrowser*> views; // every view, for raising what a Hold kept
 
-NavigationKind kindOf(WebKitNavigationAction* action) {
-    if (webkit_navigation_action_is_redirect(action)) return NavigationKind::ServerRedirect;
-    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD)
-        return NavigationKind::HistoryStep;
-    const char* method =
-        webkit_uri_request_get_http_method(webkit_navigation_action_get_request(action));
-    if (method && std::strcmp(method, "GET") != 0) return NavigationKind::PostsData;
-    return NavigationKind::Request;
-}
-
 } // namespace
-
-void WebBrowser::prepareEngine() {
-    // The web process sandbox is the engine's own protection against hostile pages; it can
-    // only be switched on before the first view exists.
-    WebKitWebContext* engine = engineContext();
-    webkit_web_context_set_sandbox_enabled(engine, TRUE);
-    // Smaller memory caches than a web browser's, still with the page cache that serves Back
-    // and Forward.
-    webkit_web_context_set_cache_model(engine, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
-    OfflineMode::prepare();
-    Downloads::prepareEngine();
-    keepCookies(g_get_user_data_dir());
-}
 
 WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     : offlineMode_(offlineMode),
@@ -100,6 +74,10 @@ void WebBrowser::choosePictures(bool shown) {
     if (!shown) webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), FALSE);
 }
 
+bool WebBrowser::holding() {
+    return holds > 0;
+}
+
 WebBrowser::Hold::Hold() {
     ++holds;
 }
@@ -110,7 +88,7 @@ WebBrowser::Hold::~Hold() {
     Glib::signal_idle().connect_once([] {
         const std::vector<WebBrowser*> now = views; // a raised event may close a window
         for (WebBrowser* view : now)
-            if (holds == 0 && std::find(views.begin(), views.end(), view) != views.end()) {
+            if (!holding() && std::find(views.begin(), views.end(), view) != views.end()) {
                 view->raiseHeld();
                 view->decideDeferred();
             }
@@ -118,7 +96,7 @@ WebBrowser::Hold::~Hold() {
 }
 
 void WebBrowser::raise(std::function<void()> event) {
-    if (holds > 0) {
+    if (holding()) {
         held_.push_back(std::move(event));
         return;
     }
@@ -127,107 +105,11 @@ void WebBrowser::raise(std::function<void()> event) {
 }
 
 void WebBrowser::raiseHeld() {
-    while (!held_.empty() && holds == 0) {
+    while (!held_.empty() && !holding()) {
         const std::function<void()> event = std::move(held_.front());
         held_.pop_front();
         event();
     }
-}
-
-void WebBrowser::decideDeferred() {
-    while (!deferred_.empty() && holds == 0 && insideBeforeNavigate_ == 0) {
-        WebKitPolicyDecision* next = deferred_.front();
-        deferred_.pop_front();
-        decide(next);
-    }
-}
-
-void WebBrowser::setOffline(bool offline) {
-    offline_ = offline;
-    blockNetwork();
-}
-
-// The rules block every request of the view's pages. Until they are ready the view's own
-// decisions keep it from leaving the machine: it refuses every web navigation, frames'
-// included, and shows the offline page for the main frame's; the rules come in at the first
-// decision after they are ready.
-void WebBrowser::blockNetwork() {
-    if (filtered_ == offline_ || !offlineMode_) return;
-    if (offlineMode_->apply(webkit_web_view_get_user_content_manager(view_), offline_))
-        filtered_ = offline_;
-}
-
-gboolean WebBrowser::decidePolicy(WebKitPolicyDecision* decision, int type) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return downloads_.decideResponse(decision);
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    permitDownloads(decision);
-    watchdog_.decisionArrived();
-    g_object_ref(decision);
-    if (insideBeforeNavigate_ > 0 || holds > 0) {
-        // A modal loop inside a handler, or the wait for a fetch: decide this one after the
-        // handler returns.
-        deferred_.push_back(decision);
-        return TRUE;
-    }
-    decide(decision);
-    decideDeferred();
-    return TRUE;
-}
-
-// Takes over one reference to the decision.
-void WebBrowser::decide(WebKitPolicyDecision* decision) {
-    auto* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const std::string uri = requestUri(action);
-    bool cancel = false;
-    blockNetwork();
-    if (ownRequests_.claim(uri) || isMainFrameNavigation(action, phase_)) {
-        Navigation how{kindOf(action)};
-        if (BeforeNavigate2) {
-            ++insideBeforeNavigate_;
-            BeforeNavigate2(uri, how, cancel);
-            --insideBeforeNavigate_;
-        }
-        // A server's redirect keeps the pictures of the navigation it belongs to.
-        if (!cancel && how.kind != NavigationKind::ServerRedirect)
-            choosePictures(!how.withoutPictures);
-        if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
-        if (!cancel && showsOfflinePage(action, uri)) {
-            // Offline, the engine would only say that a content blocker stopped the page.
-            webkit_policy_decision_ignore(decision);
-            g_object_unref(decision);
-            webkit_web_view_load_alternate_html(view_, OfflineMode::page(uri).c_str(), uri.c_str(),
-                                                nullptr);
-            return;
-        }
-    } else if (offline_ && !filtered_ && isWebAddress(uri)) {
-        cancel = true;
-    }
-    if (cancel)
-        webkit_policy_decision_ignore(decision);
-    else
-        webkit_policy_decision_use(decision);
-    g_object_unref(decision);
-}
-
-// Only the user starts a download: an address of theirs, their history or reload, or a click.
-void WebBrowser::permitDownloads(WebKitPolicyDecision* decision) {
-    auto* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const std::string uri = requestUri(action);
-    const auto type = webkit_navigation_action_get_navigation_type(action);
-    const bool ownHistory = asked_ && (type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
-                                       type == WEBKIT_NAVIGATION_TYPE_RELOAD);
-    asked_ = false;
-    if (webkit_navigation_action_is_user_gesture(action) || ownHistory || ownRequests_.has(uri))
-        downloads_.permit(uri);
-}
-
-// Offline, a web page is replaced by our own notice; history may still show cached pages.
-bool WebBrowser::showsOfflinePage(WebKitNavigationAction* action, const std::string& uri) {
-    return offline_ && isWebAddress(uri) &&
-           (!filtered_ || webkit_navigation_action_get_navigation_type(action) !=
-                              WEBKIT_NAVIGATION_TYPE_BACK_FORWARD);
 }
 
 void WebBrowser::loadChanged(int event) {

@@ -1,7 +1,8 @@
 // Reading guide: src/webview is our side of the web engine. WebBrowser.cpp connects every
 // engine signal in its constructor and raises the window's events in Zendrel's terms;
-// WebBrowserRequests.cpp holds the requests the window makes of it, PageWatchdog the watch on
-// a page too busy to answer them, MainFrame which navigations are the main frame's.
+// WebBrowserDecisions.cpp its navigation decisions, WebBrowserRequests.cpp the requests the
+// window makes of it, PageWatchdog the watch on a page too busy to answer them, MainFrame which
+// navigations are the main frame's, Engine the one web context every view shares.
 #pragma once
 
 #include "Downloads.h"
@@ -57,10 +58,6 @@ class WebBrowser {
     ~WebBrowser();
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
-
-    // Settings the engine takes only before its first view, and the offline rules that every
-    // view shares: call once at start-up, before the first window.
-    static void prepareEngine();
 
     Gtk::Widget& widget() { return *widget_; }
     WebKitWebView* engineView() { return view_; }
@@ -156,6 +153,7 @@ class WebBrowser {
     bool loading() const {
         return phase_ == LoadPhase::provisional || phase_ == LoadPhase::committed;
     }
+    static bool holding(); // a Hold lives: events and decisions wait
     void raise(std::function<void()> event);
     void raiseHeld();
     void decideDeferred();

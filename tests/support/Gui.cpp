@@ -1,7 +1,7 @@
 #include "Gui.h"
 
+#include "Engine.h"
 #include "GOwned.h"
-#include "WebBrowser.h"
 
 #include <cstdlib>
 #include <memory>
@@ -104,7 +104,7 @@ void startEngineIn(const TempFolder& home) {
     setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
     setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
     application();
-    WebBrowser::prepareEngine();
+    prepareEngine();
 }
 
 namespace {

@@ -4,8 +4,6 @@
 #include "Gui.h"
 #include "TestServer.h"
 
-#include "WebBrowser.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +70,7 @@ int main(int argc, char** argv) {
                "[Default Applications]\ntext/plain=zendrel-test-viewer.desktop\n");
     openedList() = home.file("opened.txt");
     zendrel::test::application();
-    zendrel::WebBrowser::prepareEngine();
+    zendrel::prepareEngine();
 
     // Every address but the loopback one goes to a server of ours instead of its host.
     const char* direct[] = {"127.0.0.1", nullptr};

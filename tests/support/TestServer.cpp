@@ -107,7 +107,9 @@ ClosedPort::ClosedPort() {
     port_ = ntohs(address.sin_port);
 }
 
-ClosedPort::~ClosedPort() { ::close(socket_); }
+ClosedPort::~ClosedPort() {
+    ::close(socket_);
+}
 
 std::string ClosedPort::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;

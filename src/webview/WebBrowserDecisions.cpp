@@ -1,0 +1,124 @@
+// The view's navigation decisions: which are the main frame's, what the window's handler says
+// of them, those kept until a handler or a fetch has finished, and working offline.
+#include "WebBrowser.h"
+
+#include "Address.h"
+#include "MainFrame.h"
+#include "OfflineMode.h"
+
+#include <cstring>
+
+#include <webkit2/webkit2.h>
+
+namespace zendrel {
+namespace {
+
+NavigationKind kindOf(WebKitNavigationAction* action) {
+    if (webkit_navigation_action_is_redirect(action)) return NavigationKind::ServerRedirect;
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD)
+        return NavigationKind::HistoryStep;
+    const char* method =
+        webkit_uri_request_get_http_method(webkit_navigation_action_get_request(action));
+    if (method && std::strcmp(method, "GET") != 0) return NavigationKind::PostsData;
+    return NavigationKind::Request;
+}
+
+} // namespace
+
+void WebBrowser::decideDeferred() {
+    while (!deferred_.empty() && !holding() && insideBeforeNavigate_ == 0) {
+        WebKitPolicyDecision* next = deferred_.front();
+        deferred_.pop_front();
+        decide(next);
+    }
+}
+
+void WebBrowser::setOffline(bool offline) {
+    offline_ = offline;
+    blockNetwork();
+}
+
+// The rules block every request of the view's pages. Until they are ready the view's own
+// decisions keep it from leaving the machine: it refuses every web navigation, frames'
+// included, and shows the offline page for the main frame's; the rules come in at the first
+// decision after they are ready.
+void WebBrowser::blockNetwork() {
+    if (filtered_ == offline_ || !offlineMode_) return;
+    if (offlineMode_->apply(webkit_web_view_get_user_content_manager(view_), offline_))
+        filtered_ = offline_;
+}
+
+gboolean WebBrowser::decidePolicy(WebKitPolicyDecision* decision, int type) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return downloads_.decideResponse(decision);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    permitDownloads(decision);
+    watchdog_.decisionArrived();
+    g_object_ref(decision);
+    if (insideBeforeNavigate_ > 0 || holding()) {
+        // A modal loop inside a handler, or the wait for a fetch: decide this one after the
+        // handler returns.
+        deferred_.push_back(decision);
+        return TRUE;
+    }
+    decide(decision);
+    decideDeferred();
+    return TRUE;
+}
+
+// Takes over one reference to the decision.
+void WebBrowser::decide(WebKitPolicyDecision* decision) {
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string uri = requestUri(action);
+    bool cancel = false;
+    blockNetwork();
+    if (ownRequests_.claim(uri) || isMainFrameNavigation(action, phase_)) {
+        Navigation how{kindOf(action)};
+        if (BeforeNavigate2) {
+            ++insideBeforeNavigate_;
+            BeforeNavigate2(uri, how, cancel);
+            --insideBeforeNavigate_;
+        }
+        // A server's redirect keeps the pictures of the navigation it belongs to.
+        if (!cancel && how.kind != NavigationKind::ServerRedirect)
+            choosePictures(!how.withoutPictures);
+        if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
+        if (!cancel && showsOfflinePage(action, uri)) {
+            // Offline, the engine would only say that a content blocker stopped the page.
+            webkit_policy_decision_ignore(decision);
+            g_object_unref(decision);
+            webkit_web_view_load_alternate_html(view_, OfflineMode::page(uri).c_str(), uri.c_str(),
+                                                nullptr);
+            return;
+        }
+    } else if (offline_ && !filtered_ && isWebAddress(uri)) {
+        cancel = true;
+    }
+    if (cancel)
+        webkit_policy_decision_ignore(decision);
+    else
+        webkit_policy_decision_use(decision);
+    g_object_unref(decision);
+}
+
+// Only the user starts a download: an address of theirs, their history or reload, or a click.
+void WebBrowser::permitDownloads(WebKitPolicyDecision* decision) {
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string uri = requestUri(action);
+    const auto type = webkit_navigation_action_get_navigation_type(action);
+    const bool ownHistory = asked_ && (type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
+                                       type == WEBKIT_NAVIGATION_TYPE_RELOAD);
+    asked_ = false;
+    if (webkit_navigation_action_is_user_gesture(action) || ownHistory || ownRequests_.has(uri))
+        downloads_.permit(uri);
+}
+
+// Offline, a web page is replaced by our own notice; history may still show cached pages.
+bool WebBrowser::showsOfflinePage(WebKitNavigationAction* action, const std::string& uri) {
+    return offline_ && isWebAddress(uri) &&
+           (!filtered_ || webkit_navigation_action_get_navigation_type(action) !=
+                              WEBKIT_NAVIGATION_TYPE_BACK_FORWARD);
+}
+
+} // namespace zendrel
