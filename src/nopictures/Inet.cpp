@@ -2,13 +2,12 @@
 
 #include "Address.h"
 #include "CookieLines.h"
+#include "CurlLibrary.h"
 #include "Failure.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <string_view>
-
-#include <curl/curl.h>
 
 namespace zendrel {
 namespace {
@@ -56,19 +55,20 @@ std::string fetchable(std::string_view address) {
 // curl's cookie engine holds the cookies of this fetch only: the view's for the address, and
 // what the answers set, redirects included, each sent only where it belongs.
 std::vector<std::string> startCookies(CURL* curl, const std::vector<Cookie>& cookies) {
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    const CurlLibrary& api = curlLibrary();
+    api.easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     std::vector<std::string> lines;
     for (const Cookie& cookie : cookies) {
         lines.push_back(cookieLine(cookie));
-        curl_easy_setopt(curl, CURLOPT_COOKIELIST, lines.back().c_str());
+        api.easy_setopt(curl, CURLOPT_COOKIELIST, lines.back().c_str());
     }
     // What curl made of them, to tell them from the ones the answers set.
     lines.clear();
     curl_slist* held = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
+    api.easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
     for (curl_slist* item = held; item; item = item->next)
         lines.emplace_back(item->data);
-    curl_slist_free_all(held);
+    api.slist_free_all(held);
     return lines;
 }
 
@@ -76,12 +76,13 @@ std::vector<std::string> startCookies(CURL* curl, const std::vector<Cookie>& coo
 // ended or replaced them), as expired ones so that the view drops them too, then the cookies
 // the answers set.
 std::vector<Cookie> receivedCookies(CURL* curl, const std::vector<std::string>& sent) {
+    const CurlLibrary& api = curlLibrary();
     std::vector<std::string> now;
     curl_slist* held = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
+    api.easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
     for (curl_slist* item = held; item; item = item->next)
         now.emplace_back(item->data);
-    curl_slist_free_all(held);
+    api.slist_free_all(held);
     std::vector<Cookie> received;
     for (const std::string& line : sent)
         if (std::find(now.begin(), now.end(), line) == now.end())
@@ -100,25 +101,27 @@ std::vector<Cookie> receivedCookies(CURL* curl, const std::vector<std::string>& 
 static_assert(failures::Cancelled == CURLE_ABORTED_BY_CALLBACK);
 static_assert(failures::WorkingOffline == CURLE_COULDNT_CONNECT);
 
+// Made at the first fetch, which loads the transfer library.
 struct Inet::Handle {
-    CURL* curl = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    const CurlLibrary& api = curlLibrary();
+    CURL* curl = api.easy_init();
+    CURLM* multi = api.multi_init();
     ~Handle() {
-        curl_multi_cleanup(multi);
-        curl_easy_cleanup(curl);
+        api.multi_cleanup(multi);
+        api.easy_cleanup(curl);
     }
 
     // Runs the transfer to its end. While it waits, waiting keeps the program's windows
     // alive; its no ends the transfer as aborted.
     CURLcode perform(const std::function<bool()>& waiting) {
-        if (!waiting) return curl_easy_perform(curl);
-        if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+        if (!waiting) return api.easy_perform(curl);
+        if (api.multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
         CURLcode code = CURLE_FAILED_INIT;
         for (int running = 1; running;) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (api.multi_perform(multi, &running) != CURLM_OK) break;
             if (!running) {
                 int left = 0;
-                while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                while (CURLMsg* message = api.multi_info_read(multi, &left))
                     if (message->msg == CURLMSG_DONE) code = message->data.result;
                 break;
             }
@@ -127,46 +130,47 @@ struct Inet::Handle {
                 break;
             }
             // Short turns, so the windows are drawn and answer input without a lag one notices.
-            curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+            api.multi_poll(multi, nullptr, 0, 10, nullptr);
         }
-        curl_multi_remove_handle(multi, curl);
+        api.multi_remove_handle(multi, curl);
         return code;
     }
 };
 
-Inet::Inet() : handle_(std::make_unique<Handle>()) {
-}
+Inet::Inet() = default;
 
 Inet::~Inet() = default;
 
 std::string Inet::OpenURL(const std::string& address, int, const std::function<bool()>& waiting) {
+    if (!handle_) handle_ = std::make_unique<Handle>();
+    const CurlLibrary& api = handle_->api;
     CURL* curl = handle_->curl;
     if (!curl || !handle_->multi)
-        throw Failure(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT));
+        throw Failure(CURLE_FAILED_INIT, api.easy_strerror(CURLE_FAILED_INIT));
     const std::string url = fetchable(trimmed(address));
     if (offline && schemeOf(url) != "file")
         throw Failure(failures::WorkingOffline, "Working offline");
     Transfer transfer;
     char message[CURL_ERROR_SIZE] = "";
 
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalLimit.count()));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Zendrel/0.1");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easy_reset(curl);
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectSeconds);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalLimit.count()));
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+    api.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_USERAGENT, "Zendrel/0.1");
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     const std::vector<std::string> sent =
         cookiesFor ? startCookies(curl, cookiesFor(url)) : std::vector<std::string>{};
 
@@ -176,21 +180,21 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
         const std::vector<Cookie> received = receivedCookies(curl, sent);
         // The engine and its list of files go with this fetch; a reset would keep the one
         // and lose the other.
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, nullptr);
+        api.easy_setopt(curl, CURLOPT_COOKIEFILE, nullptr);
         if (cookiesReceived && !received.empty()) cookiesReceived(received);
     }
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_ABORTED_BY_CALLBACK) throw Failure(failures::Cancelled, "Cancelled");
     if (code == CURLE_URL_MALFORMAT) malformed();
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         throw Failure(CURLE_FILESIZE_EXCEEDED, "The page is larger than 64 MiB");
-    if (code != CURLE_OK) throw Failure(code, message[0] ? message : curl_easy_strerror(code));
+    if (code != CURLE_OK) throw Failure(code, message[0] ? message : api.easy_strerror(code));
 
     const char* type = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+    api.easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
     contentType_ = type ? type : "";
     const char* landed = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &landed);
+    api.easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &landed);
     effectiveAddress_ = landed ? landed : url;
     return std::move(transfer.body);
 }
