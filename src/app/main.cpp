@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    zendrel::drawWithoutOpenGL();
     // Every argument is an address: the program has no options of its own.
     const std::vector<std::string> addresses(argv + 1, argv + argc);
     // Two Zendrels may run at once, each with its own windows.

@@ -9,6 +9,11 @@ typedef struct _WebKitWebsiteDataManager WebKitWebsiteDataManager;
 
 namespace zendrel {
 
+// The views render in software and the windows draw with cairo, so the toolkit need not start
+// OpenGL when it opens the display; a user's own GDK_GL setting still holds. Call before the
+// toolkit starts.
+void drawWithoutOpenGL();
+
 // Settings the engine takes only before its first view, and what every view shares (the offline
 // rules, the downloads, the cookie store): call once at start-up, before the first window.
 void prepareEngine();
