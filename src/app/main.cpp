@@ -21,13 +21,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string> addresses(argv + 1, argv + argc);
     // Two Zendrels may run at once, each with its own windows.
     auto application = Gtk::Application::create("org.zendrel.Zendrel", Gio::APPLICATION_NON_UNIQUE);
-    std::unique_ptr<zendrel::Program> program;
+    // The first window is made and its load step run before the application starts, so that
+    // the page's process starts while the application registers with the session bus.
+    zendrel::prepareEngine();
+    zendrel::Program program(application, zendrel::programFolder());
+    zendrel::frmBrowser& first = program.loadBrowserWindow();
     application->signal_activate().connect([&] {
-        zendrel::prepareEngine();
-        program = std::make_unique<zendrel::Program>(application, zendrel::programFolder());
-        zendrel::openFirstWindow(*program, addresses);
+        program.showBrowserWindow(first);
+        zendrel::openAddressesGiven(first, addresses);
     });
-    const int status = application->run();
-    program.reset();
-    return status;
+    return application->run();
 }

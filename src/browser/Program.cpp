@@ -15,11 +15,20 @@ Program::Program(Glib::RefPtr<Gtk::Application> application, std::string folder)
 Program::~Program() = default;
 
 frmBrowser& Program::openBrowserWindow() {
+    frmBrowser& window = loadBrowserWindow();
+    showBrowserWindow(window);
+    return window;
+}
+
+frmBrowser& Program::loadBrowserWindow() {
     auto& window = *windows_.emplace_back(std::make_unique<frmBrowser>(*this));
     window.Form_Load();
+    return window;
+}
+
+void Program::showBrowserWindow(frmBrowser& window) {
     adopt(window);
     window.show();
-    return window;
 }
 
 frmSource& Program::sourceWindow() {

@@ -24,6 +24,10 @@ class Program : public sigc::trackable {
 
     // Creates a browser window, runs its load step and shows it.
     frmBrowser& openBrowserWindow();
+    // The two halves of opening: the window made and its load step run, then, once the
+    // application has started, the window joined to it and shown.
+    frmBrowser& loadBrowserWindow();
+    void showBrowserWindow(frmBrowser& window);
     std::vector<frmBrowser*> browserWindows() const;
 
     // The one source window of the program, made at its designed size when there is none.

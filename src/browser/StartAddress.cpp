@@ -11,11 +11,16 @@ namespace zendrel {
 
 frmBrowser& openFirstWindow(Program& program, const std::vector<std::string>& arguments) {
     frmBrowser& window = program.openBrowserWindow();
-    if (arguments.empty()) return window;
+    openAddressesGiven(window, arguments);
+    return window;
+}
+
+void openAddressesGiven(frmBrowser& window, const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return;
     if (arguments.size() > 1) {
         msgBox(window, "Zendrel opens one address at a time; it was given " +
                            std::to_string(arguments.size()) + ".");
-        return window;
+        return;
     }
     // As for an address typed into the box and entered, but the list gains nothing: only
     // the Enter key adds to it.
@@ -27,7 +32,6 @@ frmBrowser& openFirstWindow(Program& program, const std::vector<std::string>& ar
     } catch (const Failure& failure) {
         msgBox(window, failure.description() + std::to_string(failure.number()));
     }
-    return window;
 }
 
 } // namespace zendrel

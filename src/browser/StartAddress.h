@@ -13,5 +13,7 @@ class frmBrowser;
 // an address the view refuses, or more than one, leaves the start page with a box that says
 // why.
 frmBrowser& openFirstWindow(Program& program, const std::vector<std::string>& arguments);
+// The second half of it, for a first window already open.
+void openAddressesGiven(frmBrowser& window, const std::vector<std::string>& arguments);
 
 } // namespace zendrel
