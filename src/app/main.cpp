@@ -8,7 +8,6 @@
 #include "StartAddress.h"
 
 #include <clocale>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,12 @@
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    zendrel::drawWithoutOpenGL();
     // Every argument is an address: the program has no options of its own.
     const std::vector<std::string> addresses(argv + 1, argv + argc);
     // Two Zendrels may run at once, each with its own windows.
-    auto application = Gtk::Application::create("org.zendrel.Zendrel", Gio::APPLICATION_NON_UNIQUE);
+    auto application = zendrel::startToolkitWithoutOpenGL([] {
+        return Gtk::Application::create("org.zendrel.Zendrel", Gio::APPLICATION_NON_UNIQUE);
+    });
     // The first window is made and its load step run before the application starts, so that
     // the page's process starts while the application registers with the session bus.
     zendrel::prepareEngine();

@@ -34,10 +34,6 @@ GOwned<WebKitWebContext> makeContext() {
 
 } // namespace
 
-void drawWithoutOpenGL() {
-    g_setenv("GDK_GL", "disable", FALSE);
-}
-
 void prepareEngine() {
     // The web process sandbox is the engine's own protection against hostile pages; it can
     // only be switched on before the first view exists.

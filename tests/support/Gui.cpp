@@ -103,8 +103,7 @@ Glib::RefPtr<Gtk::Application> application() {
 void startEngineIn(const TempFolder& home) {
     setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
     setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
-    drawWithoutOpenGL();
-    application();
+    startToolkitWithoutOpenGL([] { return application(); });
     prepareEngine();
 }
 

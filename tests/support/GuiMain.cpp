@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     home.write("config/mimeapps.list",
                "[Default Applications]\ntext/plain=zendrel-test-viewer.desktop\n");
     openedList() = home.file("opened.txt");
-    zendrel::drawWithoutOpenGL();
-    zendrel::test::application();
+    zendrel::startToolkitWithoutOpenGL([] { return zendrel::test::application(); });
     zendrel::prepareEngine();
 
     // Every address but the loopback one goes to a server of ours instead of its host.
