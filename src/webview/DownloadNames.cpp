@@ -65,11 +65,14 @@ std::size_t characterAt(std::string_view text) {
     return length;
 }
 
+// Controls, and the line and paragraph separators U+2028 and U+2029, which break a name
+// shown on one line as a newline would.
 bool isControl(std::string_view character) {
     const auto c = static_cast<unsigned char>(character[0]);
     if (character.size() == 1) return c < 0x20 || c == 0x7F;
     // C1 controls, U+0080 to U+009F.
-    return character.size() == 2 && c == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+    if (character.size() == 2) return c == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+    return character == "\u2028" || character == "\u2029";
 }
 
 std::string cleaned(std::string_view name) {
@@ -89,11 +92,16 @@ std::string cleaned(std::string_view name) {
     return out.substr(first, last - first + 1);
 }
 
+// The longest extension, in bytes after its dot, that a name keeps whole when it is shortened
+// or numbered; past it the "extension" is more likely part of the name.
+constexpr std::size_t extensionMax = 64;
+
 // Where the extension begins: at the last dot, unless the name has none past its first
-// character or the "extension" is most of a long name.
+// character or the "extension" is longer than any real one.
 std::size_t extensionAt(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || name.size() - dot > 20) return name.size();
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 > extensionMax)
+        return name.size();
     return dot;
 }
 

@@ -11,9 +11,10 @@ namespace zendrel {
 inline constexpr std::size_t downloadNameMax = 200;
 
 // The name a download is saved under: the one the server suggested, or else the address's
-// last path segment, or else "download". Path separators and control characters become '_',
-// invalid UTF-8 bytes too; leading dots and blanks go (no hidden file, never "." or ".."),
-// so do trailing dots and blanks; a long name is cut at a character, keeping its extension.
+// last path segment, or else "download". Path separators, control characters and the line
+// and paragraph separators become '_', invalid UTF-8 bytes too; leading dots and blanks go
+// (no hidden file, never "." or ".."), so do trailing dots and blanks; a long name is cut at a
+// character, keeping its extension whole when that is up to 64 bytes.
 std::string downloadName(std::string_view suggested, std::string_view uri);
 
 // The name with " (n)" before its extension: numberedName("a.pdf", 2) is "a (2).pdf";

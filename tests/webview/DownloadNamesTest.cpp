@@ -26,6 +26,10 @@ TEST(DownloadNames, ASafeNameFromTheSuggestionOrTheAddress) {
          "a\xc2\x85"
          "b",
          "http://h/", "a_b"},
+        {"line separator U+2028", "a\u2028b.txt", "http://h/", "a_b.txt"},
+        {"paragraph separator U+2029", "a\u2029b.txt", "http://h/", "a_b.txt"},
+        {"separators in the address's segment", "", "http://h/a%E2%80%A8b%E2%80%A9.txt",
+         "a_b_.txt"},
         {"invalid UTF-8 bytes", "a\xff\xc0\xafz", "http://h/", "a___z"},
         {"UTF-8 kept", "Übersicht ä.pdf", "http://h/", "Übersicht ä.pdf"},
         {"hidden name loses its dots", "..bashrc", "http://h/", "bashrc"},
@@ -37,6 +41,12 @@ TEST(DownloadNames, ASafeNameFromTheSuggestionOrTheAddress) {
         {"encoded NUL in the segment", "", "http://h/a%00b", "a_b"},
         {"long name keeps its extension", longStem + ".tar", "http://h/",
          std::string(downloadNameMax - 4, 'a') + ".tar"},
+        {"long name keeps a 36-byte extension", longStem + "." + std::string(36, 'e'), "http://h/",
+         std::string(downloadNameMax - 37, 'a') + "." + std::string(36, 'e')},
+        {"long name keeps a 64-byte extension", longStem + "." + std::string(64, 'e'), "http://h/",
+         std::string(downloadNameMax - 65, 'a') + "." + std::string(64, 'e')},
+        {"a 65-byte \"extension\" is part of the name", longStem + "." + std::string(65, 'e'),
+         "http://h/", std::string(downloadNameMax, 'a')},
         {"long name without extension", longStem, "http://h/", std::string(downloadNameMax, 'a')},
         {"cut blanks go too", "a" + std::string(150, 'x') + std::string(100, ' ') + "äää",
          "http://h/", "a" + std::string(150, 'x')},
@@ -70,8 +80,9 @@ TEST(DownloadNames, NumberedBeforeTheExtension) {
         {"last extension only", "a.tar.gz", 2, "a.tar (2).gz"},
         {"no extension", "README", 1, "README (1)"},
         {"a dot that starts the name", ".profile", 1, ".profile (1)"},
-        {"an overlong extension", "a." + std::string(30, 'x'), 1,
-         "a." + std::string(30, 'x') + " (1)"},
+        {"a long extension", "a." + std::string(64, 'x'), 1, "a (1)." + std::string(64, 'x')},
+        {"an overlong extension", "a." + std::string(65, 'x'), 1,
+         "a." + std::string(65, 'x') + " (1)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
