@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float width, height;
     std::memcpy(&width, data, 4);
     std::memcpy(&height, data + 4, 4);
-    zendrel::BrowserLayout controls = zendrel::BrowserLayout::design();
+    zendrel::BrowserLayout controls = zendrel::BrowserLayout::opening();
     std::int32_t barTop = 0;
     zendrel::layOut(width, height, controls, barTop);
     const zendrel::BrowserLayout once = controls;

@@ -12,7 +12,7 @@ namespace zendrel {
 
 class frmBrowser;
 
-// The keys and mouse buttons that users of every desktop browser rely on, beside the designed
+// The keys and mouse buttons that users of every desktop browser rely on, beside the window's
 // menus and their shortcuts. Each works wherever the focus is in the window and runs the
 // handler of the control that it stands for, so that control's steps and focus move follow.
 class WindowKeys {

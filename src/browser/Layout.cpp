@@ -17,7 +17,7 @@ void setSize(float& target, double value) {
 
 } // namespace
 
-BrowserLayout BrowserLayout::design() {
+BrowserLayout BrowserLayout::opening() {
     BrowserLayout c;
     c.cmbAd = {720, 360, 7335, 315};
     c.Label1 = {0, 360, 615, 255};

@@ -15,8 +15,8 @@ struct BrowserLayout {
     Placement cmdBack, cmdFoward, cmdStop, cmdRefresh, Label1, wb, lblStat, cmbAd;
     bool operator==(const BrowserLayout&) const = default;
 
-    // The window's design positions, before its first layout.
-    static BrowserLayout design();
+    // Where the controls stand as the window opens, before its first layout.
+    static BrowserLayout opening();
 };
 
 // The window's controls, each with its slot in BrowserLayout. They are placed in the table's

@@ -30,7 +30,7 @@ class Program : public sigc::trackable {
     void showBrowserWindow(frmBrowser& window);
     std::vector<frmBrowser*> browserWindows() const;
 
-    // The one source window of the program, made at its designed size when there is none.
+    // The one source window of the program, made at its opening size when there is none.
     frmSource& sourceWindow();
     frmSource* openSourceWindow() const { return source_.get(); }
 

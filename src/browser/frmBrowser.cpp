@@ -33,7 +33,7 @@ frmBrowser::frmBrowser(Program& program)
     set_icon(browserIcon());
     add_accel_group(accelerators_);
 
-    // Controls at their design places; the first layout moves them.
+    // Controls at their opening places; the first layout moves them.
     Label1.set_text_with_mnemonic(mnemonic("A&ddress:"));
     Label1.set_mnemonic_widget(*cmbAd.get_entry());
     Label1.set_xalign(0);

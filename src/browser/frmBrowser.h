@@ -141,7 +141,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
 
     Program& program_;
     std::string startPage_;
-    BrowserLayout layout_ = BrowserLayout::design();
+    BrowserLayout layout_ = BrowserLayout::opening();
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
     int listPosition_ = -1;         // the address list's entry chosen last
     bool listChoiceRaised_ = false; // the drop-down list's choice has raised Click

@@ -1,5 +1,5 @@
-// How the browser window's controls look: compact as the design places them, with captions
-// in the largest font that lets each fit its box.
+// How the browser window's controls look: compact in their tight places, with captions in
+// the largest font that lets each fit its box.
 #include "frmBrowser.h"
 
 #include "Twips.h"
@@ -22,7 +22,7 @@ void addStyle(Gtk::Widget& control, const Glib::RefPtr<Gtk::CssProvider>& style)
             addStyle(*child, style);
 }
 
-// The design places controls tightly (a 300-twip button is 20 pixels high), so they shed
+// The controls stand in tight places (a 300-twip button is 20 pixels high), so they shed
 // the theme's padding and minimum heights.
 void makeCompact(Gtk::Widget& control) {
     static const auto css = [] {
@@ -35,14 +35,14 @@ void makeCompact(Gtk::Widget& control) {
     addStyle(control, css);
 }
 
-// A caption's text and the box that the design gives its control.
+// A caption's text and the box its control opens in.
 struct Captioned {
     Gtk::Widget& control;
     Gtk::Label& caption;
     const Placement& box;
 };
 
-// Whether each caption, in the given font, fits its control's design box together with the
+// Whether each caption, in the given font, fits its control's opening box together with the
 // frame that the control draws around it.
 bool captionsFit(const std::vector<Captioned>& captioned, const Pango::FontDescription& font) {
     for (const Captioned& c : captioned) {
@@ -74,18 +74,18 @@ void frmBrowser::styleControls() {
     fitOnShow_ = signal_show().connect(sigc::mem_fun(*this, &frmBrowser::fitCaptions), false);
 }
 
-// The design's captions fit their boxes in the design's own small font; the theme's font is
+// The captions fit their controls' opening boxes only in a small font; the theme's font is
 // usually larger, and "Address:" would run into the address box. The window's controls take
 // the theme's font at the largest size, in quarter pixels, at which every caption fits.
 void frmBrowser::fitCaptions() {
     fitOnShow_.disconnect();
-    const BrowserLayout design = BrowserLayout::design();
-    std::vector<Captioned> captioned{{Label1Box, Label1, design.Label1}};
+    const BrowserLayout opening = BrowserLayout::opening();
+    std::vector<Captioned> captioned{{Label1Box, Label1, opening.Label1}};
     for (const ControlSlot& slot : controlSlots) {
         auto* button = dynamic_cast<Gtk::Button*>(&control(slot.control));
         if (!slot.onToolbar || !button) continue;
         if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child()))
-            captioned.push_back({*button, *caption, design.*slot.place});
+            captioned.push_back({*button, *caption, opening.*slot.place});
     }
 
     Pango::FontDescription font = Label1.get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);

@@ -241,7 +241,7 @@ TEST_F(KeysTest, CtrlPOpensTheEnginesPrintDialog) {
     }
 }
 
-TEST_F(KeysTest, MenusKeepTheirDesignedShortcuts) {
+TEST_F(KeysTest, MenusKeepTheirShortcuts) {
     frmBrowser& w = *first;
     // The text that the item's accelerator label shows beside its caption.
     auto shortcutOf = [](Gtk::MenuItem& item) {

@@ -11,7 +11,7 @@ namespace {
 
 // A layout whose every place differs from every result, to show what a skipped step keeps.
 BrowserLayout earlier() {
-    BrowserLayout c = BrowserLayout::design();
+    BrowserLayout c = BrowserLayout::opening();
     for (const ControlSlot& slot : controlSlots) {
         (c.*slot.place).width += 1;
         (c.*slot.place).height += 1;
@@ -20,7 +20,7 @@ BrowserLayout earlier() {
 }
 
 TEST(Layout, WorkedExample) {
-    BrowserLayout c = BrowserLayout::design();
+    BrowserLayout c = BrowserLayout::opening();
     std::int32_t barTop = 0;
     layOut(9000, 7000, c, barTop);
     EXPECT_EQ(c.cmdBack, (Placement{0, 0, 2250, 300}));
@@ -41,7 +41,7 @@ TEST(Layout, ButtonWidthRoundsHalvesToEven) {
     } rows[] = {{8250, 2062}, {8310, 2078}, {8265, 2066}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
-        BrowserLayout c = BrowserLayout::design();
+        BrowserLayout c = BrowserLayout::opening();
         std::int32_t barTop = 0;
         layOut(row.width, 7000, c, barTop);
         EXPECT_EQ(c.cmdBack.width, row.w);
@@ -67,7 +67,7 @@ TEST(Layout, WideAndTallWindowsKeepTheirToolbarAndBar) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        BrowserLayout c = BrowserLayout::design();
+        BrowserLayout c = BrowserLayout::opening();
         std::int32_t barTop = 0;
         layOut(row.width, row.height, c, barTop);
         EXPECT_EQ(c.cmdBack, (Placement{0, 0, row.w, 300}));
@@ -81,7 +81,7 @@ TEST(Layout, WideAndTallWindowsKeepTheirToolbarAndBar) {
 }
 
 TEST(Layout, SameSizeTwiceMovesNothing) {
-    BrowserLayout c = BrowserLayout::design();
+    BrowserLayout c = BrowserLayout::opening();
     std::int32_t barTop = 0;
     layOut(8321, 6613, c, barTop);
     const BrowserLayout first = c;

@@ -33,7 +33,7 @@ class ViewSourceTest : public test::BrowserFixture {
     const test::ClosedPort closed;
 };
 
-TEST_F(ViewSourceTest, OpensAsDesigned) {
+TEST_F(ViewSourceTest, OpensWithItsTextBoxInPlace) {
     server.route("/p", test::Response{.body = "<p>source</p>"});
     viewSource(*first, " " + server.url("/p")); // as address tracking leaves the box
     EXPECT_EQ(shown(), "<p>source</p>");

@@ -15,7 +15,7 @@ using frmBrowserTest = test::BrowserFixture;
 using test::listOf;
 using test::sendKey;
 
-TEST_F(frmBrowserTest, OpensAsDesigned) {
+TEST_F(frmBrowserTest, OpensAtItsStartPageWithAFreshState) {
     frmBrowser& w = *first;
     EXPECT_EQ(w.get_title(), "Zendrel");
     EXPECT_TRUE(w.get_icon());
@@ -37,7 +37,7 @@ TEST_F(frmBrowserTest, OpensAsDesigned) {
     EXPECT_FALSE(s.blnLogDates);
     EXPECT_TRUE(s.strLastStatus.empty());
 
-    // The client area below the menu bar, at its designed size.
+    // The client area below the menu bar, at its opening size.
     Gtk::Widget* client = w.cmbAd.get_parent();
     EXPECT_EQ(client->get_allocated_width(), toPixels(8145));
     EXPECT_EQ(client->get_allocated_height(), toPixels(6285));
@@ -431,33 +431,33 @@ TEST_F(frmBrowserTest, LayoutFollowsEachWindowsOwnSize) {
     EXPECT_EQ(other.state.intBarTop, otherBar);
 }
 
-// At the opening size every caption shows whole in its control's design box: the label's
+// At the opening size every caption shows whole in its control's opening box: the label's
 // text ends before the address box, and each button's text fits within the button.
-TEST_F(frmBrowserTest, CaptionsShowWholeInTheirDesignBoxes) {
+TEST_F(frmBrowserTest, CaptionsShowWholeInTheirBoxes) {
     frmBrowser& w = *first;
-    const BrowserLayout design = BrowserLayout::design();
+    const BrowserLayout opening = BrowserLayout::opening();
     const auto textSize = [](Gtk::Label& caption) {
         int width = 0, height = 0;
         caption.get_layout()->get_pixel_size(width, height);
         return std::pair{width, height};
     };
 
-    // Where the layout put the label, and as wide as the design made it.
+    // Where the layout put the label, and as wide as it opens.
     const Gtk::Allocation label = w.Label1.get_allocation();
     const Gtk::Allocation box = w.cmbAd.get_allocation();
     EXPECT_EQ(label.get_x(), toPixels(w.layout().Label1.left));
-    EXPECT_EQ(label.get_y() - box.get_y(), toPixels(design.Label1.top - design.cmbAd.top));
-    EXPECT_EQ(label.get_width(), toPixels(design.Label1.width));
-    EXPECT_EQ(box.get_x(), toPixels(design.cmbAd.left));
+    EXPECT_EQ(label.get_y() - box.get_y(), toPixels(opening.Label1.top - opening.cmbAd.top));
+    EXPECT_EQ(label.get_width(), toPixels(opening.Label1.width));
+    EXPECT_EQ(box.get_x(), toPixels(opening.cmbAd.left));
     const auto [labelWidth, labelHeight] = textSize(w.Label1);
     EXPECT_EQ(w.Label1.get_text(), "Address:");
-    EXPECT_LE(labelWidth, toPixels(design.Label1.width));
-    EXPECT_LE(labelHeight, toPixels(design.Label1.height));
+    EXPECT_LE(labelWidth, toPixels(opening.Label1.width));
+    EXPECT_LE(labelHeight, toPixels(opening.Label1.height));
     EXPECT_LE(label.get_x() + labelWidth, box.get_x());
 
     for (auto [button, place] :
-         {std::pair{&w.cmdBack, design.cmdBack}, std::pair{&w.cmdFoward, design.cmdFoward},
-          std::pair{&w.cmdStop, design.cmdStop}, std::pair{&w.cmdRefresh, design.cmdRefresh}}) {
+         {std::pair{&w.cmdBack, opening.cmdBack}, std::pair{&w.cmdFoward, opening.cmdFoward},
+          std::pair{&w.cmdStop, opening.cmdStop}, std::pair{&w.cmdRefresh, opening.cmdRefresh}}) {
         SCOPED_TRACE(button->get_label());
         auto& caption = dynamic_cast<Gtk::Label&>(*button->get_child());
         const Gtk::Allocation outer = button->get_allocation();
@@ -469,7 +469,7 @@ TEST_F(frmBrowserTest, CaptionsShowWholeInTheirDesignBoxes) {
         EXPECT_GE(inner.get_x(), outer.get_x());
         EXPECT_LE(inner.get_y() + inner.get_height(), outer.get_y() + outer.get_height());
         EXPECT_EQ(outer.get_height(), toPixels(place.height));
-        // ...and within the design's own box, frame included.
+        // ...and within the box it opens in, frame included.
         const int frame = outer.get_width() - inner.get_width();
         EXPECT_LE(width + frame, toPixels(place.width));
     }

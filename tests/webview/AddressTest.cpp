@@ -104,7 +104,7 @@ TEST(Address, FileAddressNamesThePathItself) {
         {"question mark and percent", "/a?b%20c", "file:///a%3Fb%2520c"},
         {"kept characters", "/a-b_c.d~e!f$g&h'(i)*j+k,l;m=n:o@p",
          "file:///a-b_c.d~e!f$g&h'(i)*j+k,l;m=n:o@p"},
-        {"relative text, as designed", "x y", "file://x y"},
+        {"relative text, kept as typed", "x y", "file://x y"},
         {"empty text", "", "file://"},
     };
     for (const Row& row : rows) {
