@@ -233,12 +233,14 @@ void WebBrowser::resourceLoadStarted(WebKitWebResource* resource, WebKitURIReque
     if (!loading() || resource != webkit_web_view_get_main_resource(view_)) return;
     downloads_.mainLoadStarted(webkit_uri_request_get_uri(request));
     if (announced_) return;
-    announce(webkit_uri_request_get_uri(request));
+    announce(noticeFor_.empty() ? webkit_uri_request_get_uri(request) : noticeFor_.c_str());
 }
 
 void WebBrowser::announce(const char* uri) {
     announced_ = true;
-    raiseStatus(statusForLoad(uri ? uri : ""));
+    const std::string status = statusForLoad(uri ? uri : "");
+    noticeFor_.clear();
+    raiseStatus(status);
 }
 
 void WebBrowser::raiseStatus(const std::string& text) {

@@ -179,6 +179,9 @@ class WebBrowser {
     bool filtered_ = false;                  // the offline rules are in the view's content manager
     std::deque<std::function<void()>> held_; // events raised while a Hold lived, in order
     bool picturesDue_ = false; // pictures come back with the next commit, not on the old page
+    // The address whose offline notice is loading: the notice's own request is for about:blank,
+    // but it is shown, and announced, as that address.
+    std::string noticeFor_;
 };
 
 } // namespace zendrel

@@ -87,6 +87,7 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
             // Offline, the engine would only say that a content blocker stopped the page.
             webkit_policy_decision_ignore(decision);
             g_object_unref(decision);
+            noticeFor_ = uri;
             webkit_web_view_load_alternate_html(view_, OfflineMode::page(uri).c_str(), uri.c_str(),
                                                 nullptr);
             return;

@@ -74,6 +74,32 @@ TEST_F(StatusLineTest, WhilePicturesAreHiddenAnnouncementsReachOnlyTheStatusLine
     EXPECT_FALSE(std::filesystem::exists(folder.file("log.txt")));
 }
 
+// Offline, an address typed and sent with Enter shows our notice for that address, and the
+// notice's load is announced as that address: the box follows it and the log has it.
+TEST_F(StatusLineTest, OfflineTheNoticeIsAnnouncedAsTheAddressTyped) {
+    frmBrowser& w = *first;
+    switchLoggingOn(w, Gtk::RESPONSE_NO);
+    w.mnuFileOffline.activate();
+    std::vector<std::string> shown;
+    sigc::connection watch = w.lblStat.property_label().signal_changed().connect(
+        [&] { shown.push_back(w.lblStat.get_text()); });
+    focusAddressBox(w);
+    setText(w, server.url("/a"));
+    test::sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        const char* title = webkit_web_view_get_title(w.wb.engineView());
+        return title && std::string(title) == "Working offline" &&
+               !webkit_web_view_is_loading(w.wb.engineView()) &&
+               w.lblStat.get_text() == "Working Offline";
+    }));
+    watch.disconnect();
+    EXPECT_EQ(server.count("/a"), 0u);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Opening page " + server.url("/a") + "...",
+                                               "Working Offline"}));
+    EXPECT_EQ(text(w), " " + server.url("/a"));
+    EXPECT_EQ(log(), entry("", "/a"));
+}
+
 TEST_F(StatusLineTest, LoggingWithAndWithoutDates) {
     frmBrowser& w = *first;
     folder.write("log.txt", "kept\r\n");
