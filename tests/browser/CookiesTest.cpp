@@ -127,6 +127,9 @@ TEST_F(CookiesTest, ASignInIsKeptInTheStoreAndViewSourceSendsIt) {
     ASSERT_TRUE(loaded(*first, server.url("/set")));
     ASSERT_TRUE(waitUntil([&] { return fileBytes(store).find("signed-in") != std::string::npos; }));
     EXPECT_EQ(fileBytes(store).rfind("SQLite format 3", 0), 0u);
+    // The user's sign-ins are theirs alone.
+    EXPECT_EQ(fs::status(store).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(viewSends(), "sid=signed-in");
     EXPECT_EQ(viewSourceSends(), "sid=signed-in");
 }
@@ -198,6 +201,7 @@ TEST_F(CookiesTest, AStoreThatCannotBeOpenedLeavesCookiesInMemory) {
     struct Row {
         const char* name;
         std::function<void(const TempFolder&)> spoil;
+        const char* target = nullptr; // a link's target, which stays as it was
     } rows[] = {
         {"the store's folder is a file", [](const TempFolder& f) { f.write("zendrel", "x"); }},
         {"the store is no database",
@@ -215,11 +219,26 @@ TEST_F(CookiesTest, AStoreThatCannotBeOpenedLeavesCookiesInMemory) {
                  ASSERT_TRUE(markImmutable(f.file("zendrel"), true));
              }
          }},
+        // Another program of the user's could point the store anywhere the user may write.
+        {"the store is a dangling link",
+         [](const TempFolder& f) {
+             fs::create_directories(f.file("zendrel"));
+             fs::create_symlink(f.file("elsewhere.sqlite"), f.file("zendrel/cookies.sqlite"));
+         },
+         "elsewhere.sqlite"},
+        {"the store is a link to an empty file",
+         [](const TempFolder& f) {
+             fs::create_directories(f.file("zendrel"));
+             f.write("elsewhere.sqlite", "");
+             fs::create_symlink(f.file("elsewhere.sqlite"), f.file("zendrel/cookies.sqlite"));
+         },
+         "elsewhere.sqlite"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempFolder spoilt;
         row.spoil(spoilt);
+        const bool targetThere = row.target && fs::exists(spoilt.file(row.target));
         const auto before = fs::is_regular_file(spoilt.file("zendrel/cookies.sqlite"))
                                 ? fileBytes(spoilt.file("zendrel/cookies.sqlite"))
                                 : "";
@@ -236,6 +255,13 @@ TEST_F(CookiesTest, AStoreThatCannotBeOpenedLeavesCookiesInMemory) {
         EXPECT_NE(viewSends().find("row="), std::string::npos);
         if (!before.empty()) {
             EXPECT_EQ(fileBytes(spoilt.file("zendrel/cookies.sqlite")), before);
+        }
+        if (row.target) {
+            EXPECT_EQ(fs::exists(spoilt.file(row.target)), targetThere);
+            if (targetThere) {
+                EXPECT_TRUE(fileBytes(spoilt.file(row.target)).empty());
+            }
+            EXPECT_TRUE(fs::is_symlink(spoilt.file("zendrel/cookies.sqlite")));
         }
         fs::permissions(spoilt.file("zendrel"), fs::perms::owner_all, fs::perm_options::add);
     }
