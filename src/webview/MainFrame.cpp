@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "Address.h"
+#include "EngineAddress.h"
 #include "GOwned.h"
 #include "StatusText.h"
 
@@ -9,29 +10,14 @@
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
-namespace {
-
-// The engine hands back addresses in its own spelling; both sides are compared in GLib's.
-std::string normalised(const std::string& uri) {
-    GUri* parsed = g_uri_parse(
-        uri.c_str(),
-        GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
-        nullptr);
-    if (!parsed) return uri;
-    std::string result = GText(g_uri_to_string(parsed)).get();
-    g_uri_unref(parsed);
-    return result;
-}
-
-} // namespace
 
 void OwnRequests::add(const std::string& uri) {
-    pending_.push_back(normalised(uri));
+    pending_.push_back(engineAddress(uri));
 }
 
 bool OwnRequests::claim(const std::string& uri) {
     if (pending_.empty()) return false;
-    const std::string key = normalised(uri);
+    const std::string key = engineAddress(uri);
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (*it == key) {
             pending_.erase(pending_.begin(), it + 1);
@@ -42,7 +28,7 @@ bool OwnRequests::claim(const std::string& uri) {
 }
 
 bool OwnRequests::has(const std::string& uri) const {
-    return std::find(pending_.begin(), pending_.end(), normalised(uri)) != pending_.end();
+    return std::find(pending_.begin(), pending_.end(), engineAddress(uri)) != pending_.end();
 }
 
 std::string requestUri(WebKitNavigationAction* action) {

@@ -108,4 +108,34 @@ std::vector<HostileCase> hostileCases() {
     };
 }
 
+std::vector<AddressSpelling> addressSpellings(std::uint16_t port) {
+    const std::string p = ":" + std::to_string(port);
+    const std::string loopback = "http://127.0.0.1" + p;
+    return {
+        {"host in capitals", "http://LOCALHOST" + p + "/capitals.html",
+         "http://localhost" + p + "/capitals.html", "/capitals.html"},
+        {"scheme and host mixed case", "HTTP://LocalHost" + p + "/mixed.html",
+         "http://localhost" + p + "/mixed.html", "/mixed.html"},
+        {"quotation marks", loopback + "/say\"hi\".html", loopback + "/say%22hi%22.html",
+         "/say%22hi%22.html"},
+        {"angle brackets", loopback + "/a<b>.html", loopback + "/a%3Cb%3E.html", "/a%3Cb%3E.html"},
+        {"IPv4 in hexadecimal, two parts", "http://0x7f.1" + p + "/hex.html",
+         loopback + "/hex.html", "/hex.html"},
+        {"IPv4 as one number", "http://2130706433" + p + "/number.html", loopback + "/number.html",
+         "/number.html"},
+        {"IPv4 in octal", "http://0177.0.0.01" + p + "/octal.html", loopback + "/octal.html",
+         "/octal.html"},
+        {"dot segments", loopback + "/a/./b/../../dots.html", loopback + "/dots.html",
+         "/dots.html"},
+        {"encoded dot segments", loopback + "/a/%2e%2E/encoded-dots.html",
+         loopback + "/encoded-dots.html", "/encoded-dots.html"},
+        {"backslashes", loopback + "/a\\..\\backslash.html", loopback + "/backslash.html",
+         "/backslash.html"},
+        {"a blank and a letter outside ASCII", loopback + "/caf\xc3\xa9 menu.html",
+         loopback + "/caf%C3%A9%20menu.html", "/caf%C3%A9%20menu.html"},
+        {"percent-encoded host", "http://%6c%6fcalhost" + p + "/encoded-host.html",
+         "http://localhost" + p + "/encoded-host.html", "/encoded-host.html"},
+    };
+}
+
 } // namespace zendrel::test

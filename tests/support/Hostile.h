@@ -1,6 +1,7 @@
 #pragma once
 
 // Servers that misbehave, for the transfer component and the windows that use it.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,5 +17,17 @@ struct HostileCase {
 };
 
 std::vector<HostileCase> hostileCases();
+
+// One address of a test server on 127.0.0.1, spelled otherwise than the engine spells it.
+struct AddressSpelling {
+    const char* name;
+    std::string typed;  // as the user types it
+    std::string engine; // the same address in the engine's spelling
+    std::string path;   // what a request for it asks the server for
+};
+
+// Spellings of addresses of the server at port: host case, quotes and angle brackets, IPv4
+// forms, dot segments, percent-encoding. Each row has a path of its own.
+std::vector<AddressSpelling> addressSpellings(std::uint16_t port);
 
 } // namespace zendrel::test
