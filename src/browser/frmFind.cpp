@@ -22,7 +22,7 @@ frmFind::frmFind(Gtk::Window& owner, WebBrowser& wb) : search_(wb) {
     set_border_width(8);
     get_accessible()->set_role(Atk::ROLE_DIALOG);
 
-    lblFind.set_text_with_mnemonic(mnemonic("Fi&nd:"));
+    lblFind.set_text_with_mnemonic(mnemonic("&Find:"));
     lblFind.set_mnemonic_widget(txtFind);
     txtFind.set_width_chars(24);
     txtFind.get_accessible()->set_name("Find");

@@ -134,6 +134,61 @@ TEST_F(FindTest, FindHighlightsAndCountsAsYouTypeAndEscapeClears) {
     EXPECT_EQ(find().txtFind.get_text(), "apple");
 }
 
+TEST_F(FindTest, EachControlHasAnAccessKeyOfItsOwn) {
+    frmBrowser& w = *first;
+    openWords();
+    focus(w, Focus::Page);
+    press(w, GDK_KEY_f, GDK_CONTROL_MASK);
+    ASSERT_TRUE(find().get_visible());
+    find().txtFind.set_text("app");
+    ASSERT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "3 matches"; }));
+    ASSERT_TRUE(waitUntil([&] { return current() == "0"; }));
+
+    // No two controls answer to the same key, and each shows which one it answers to.
+    const std::pair<Gtk::Label*, guint> keys[] = {
+        {&find().lblFind, GDK_KEY_f},
+        {dynamic_cast<Gtk::Label*>(find().cmdNext.get_child()), GDK_KEY_n},
+        {dynamic_cast<Gtk::Label*>(find().cmdPrevious.get_child()), GDK_KEY_p},
+        {dynamic_cast<Gtk::Label*>(find().chkMatchCase.get_child()), GDK_KEY_c}};
+    for (const auto& [caption, key] : keys) {
+        ASSERT_NE(caption, nullptr);
+        SCOPED_TRACE(caption->get_label());
+        EXPECT_EQ(caption->get_mnemonic_keyval(), key);
+    }
+
+    // Each Alt+key does what its control does. The focus stays in the text box: taking it
+    // there again would select the text, and with it the display's primary selection.
+    struct Row {
+        const char* name;
+        guint key;
+        const char* count;
+        const char* current; // the word the search went to
+        bool matchCase;
+    } rows[] = {
+        {"Alt+N finds the next match", GDK_KEY_n, "3 matches", "1", false},
+        {"Alt+N again", GDK_KEY_n, "3 matches", "2", false},
+        {"Alt+P finds the previous match", GDK_KEY_p, "3 matches", "1", false},
+        {"Alt+C switches Match case on", GDK_KEY_c, "2 matches", nullptr, true},
+        {"Alt+C switches it off", GDK_KEY_c, "3 matches", nullptr, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sendKey(find().txtFind, row.key, GDK_MOD1_MASK);
+        EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == row.count; }, 5s))
+            << find().lblMatches.get_text();
+        EXPECT_EQ(find().chkMatchCase.get_active(), row.matchCase);
+        if (row.current) {
+            EXPECT_TRUE(waitUntil([&] { return current() == row.current; }, 5s)) << current();
+        }
+        // The text stays as typed: no key reached it.
+        EXPECT_EQ(find().txtFind.get_text(), "app");
+    }
+    // Alt+F brings the focus back to the text box, from wherever it is in the Find window.
+    find().cmdPrevious.grab_focus();
+    sendKey(find().cmdPrevious, GDK_KEY_f, GDK_MOD1_MASK);
+    EXPECT_EQ(find().get_focus(), &find().txtFind);
+}
+
 TEST_F(FindTest, CountingStopsAtItsLimit) {
     frmBrowser& w = *first;
     std::string many;
