@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""Zendrel installed as a user or a distribution installs it, into a prefix of its own.
+
+usage: installed_copy.py BUILD_DIR SOURCE_DIR VERSION [CHECK ...]
+Installs BUILD_DIR with `cmake --install` into a temporary prefix and runs the named checks
+(methods of InstalledCopy without their "test" prefix; all of them when none is named) on what
+landed there. Every install rewrites the build folder's install_manifest.txt, the list a user
+uninstalls with: the one found there is put back afterwards. Exit status 77 when every check
+run was skipped (no display, no session bus)."""
+import configparser
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BUILD, SOURCE, VERSION = sys.argv[1:4]
+APP_ID = "org.zendrel.Zendrel"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+WEB_TYPES = ("x-scheme-handler/http", "x-scheme-handler/https", "text/html",
+             "application/xhtml+xml")
+
+
+def install(prefix):
+    manifest = os.path.join(BUILD, "install_manifest.txt")
+    kept = None
+    if os.path.exists(manifest):
+        with open(manifest, "rb") as old:
+            kept = old.read()
+    try:
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(manifest, encoding="utf-8") as new:
+            return [line for line in new.read().split("\n") if line]
+    finally:
+        if kept is None:
+            if os.path.exists(manifest):
+                os.remove(manifest)
+        else:
+            with open(manifest, "wb") as old:
+                old.write(kept)
+
+
+def desktop_entry(path):
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(path, encoding="utf-8")
+    return entry
+
+
+def png_size(path):
+    with open(path, "rb") as png:
+        head = png.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def x_properties(window, *names):
+    shown = subprocess.run(["xprop", "-notype", "-id", window, *names], capture_output=True,
+                           text=True).stdout
+    found = {}
+    for line in shown.splitlines():
+        match = re.match(r"^(\w+) = (.*)$", line)
+        if match:
+            found[match.group(1)] = match.group(2)
+    return found
+
+
+def top_level_windows():
+    listed = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
+                            text=True).stdout
+    return re.findall(r"^\s+(0x[0-9a-f]+) ", listed, re.MULTILINE)
+
+
+def quoted(value):
+    return re.findall(r'"([^"]*)"', value)
+
+
+def wait_for(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def plain_words(text):
+    return " ".join(text.split())
+
+
+def readme_keys():
+    """The first cell of every row of README's key tables."""
+    keys = []
+    inside = False
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as readme:
+        for line in readme:
+            if line.startswith("## "):
+                inside = line.strip() == "## Keys"
+            elif inside and line.startswith("|") and not line.startswith("|---"):
+                cell = line.split("|")[1].strip().replace("`", "")
+                if cell != "key":
+                    keys.append(cell)
+    return keys
+
+
+class InstalledCopy(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="zendrel-install-")
+        self.prefix = os.path.join(self.scratch, "prefix")
+        self.manifest = install(self.prefix)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def installed(self, path):
+        return os.path.join(self.prefix, path)
+
+    def testManifestListsEveryInstalledFile(self):
+        walked = set()
+        for folder, folders, files in os.walk(self.prefix):
+            # A link to a folder is listed among the folders, and is a file of the install.
+            for name in files + [name for name in folders
+                                 if os.path.islink(os.path.join(folder, name))]:
+                walked.add(os.path.join(folder, name))
+        # The desktop's own cache of the folder's entries, refreshed after the install, holds
+        # every program's there: it is not Zendrel's to remove.
+        walked.discard(self.installed("share/applications/mimeinfo.cache"))
+        self.assertEqual(sorted(walked), sorted(set(self.manifest)))
+        self.assertEqual(len(self.manifest), len(set(self.manifest)), "listed twice")
+        link = self.installed("bin/zendrel")
+        self.assertTrue(os.path.islink(link))
+        # Relative, so that the prefix can move (DESTDIR, a package's staging folder).
+        self.assertFalse(os.path.isabs(os.readlink(link)))
+        self.assertEqual(os.path.realpath(link),
+                         os.path.realpath(self.installed("lib/zendrel/zendrel")))
+        self.assertTrue(os.access(link, os.X_OK))
+        self.assertTrue(os.path.isfile(self.installed("lib/zendrel/default.htm")))
+        self.assertTrue(os.path.isfile(self.installed("share/doc/zendrel/LICENSE")))
+
+    def testIconsAtEverySize(self):
+        entry = desktop_entry(self.installed(f"share/applications/{APP_ID}.desktop"))
+        icon = entry["Desktop Entry"]["Icon"]
+        self.assertEqual(icon, APP_ID)
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                path = self.installed(f"share/icons/hicolor/{size}x{size}/apps/{icon}.png")
+                self.assertTrue(os.path.isfile(path), path)
+                self.assertEqual(png_size(path), (size, size))
+        with open(self.installed(f"share/icons/hicolor/scalable/apps/{icon}.svg"), "rb") as svg:
+            self.assertIn(b"<svg", svg.read())
+
+    def testDesktopOffersItForWebPages(self):
+        # GIO reads the environment's folders at its first use, which is here. It offers only
+        # entries whose program is on the PATH.
+        os.environ["PATH"] = self.installed("bin") + os.pathsep + os.environ["PATH"]
+        os.environ["XDG_DATA_DIRS"] = self.installed("share")
+        os.environ["XDG_DATA_HOME"] = os.path.join(self.scratch, "data")
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio
+        for kind in WEB_TYPES:
+            with self.subTest(kind=kind):
+                offered = [app.get_id() for app in Gio.AppInfo.get_all_for_type(kind)]
+                self.assertIn(f"{APP_ID}.desktop", offered)
+        entry = Gio.DesktopAppInfo.new(f"{APP_ID}.desktop")
+        self.assertEqual(entry.list_actions(), ["new-window"])
+        self.assertEqual(entry.get_action_name("new-window"), "New Window")
+
+    def testEntryIsTheWindowsOwn(self):
+        if not os.environ.get("DISPLAY"):
+            self.skipTest("no X11 display")
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.skipTest("no session bus: the program registers its id there")
+        entry = desktop_entry(self.installed(f"share/applications/{APP_ID}.desktop"))
+        home = os.path.join(self.scratch, "home")
+        environment = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+                           XDG_CACHE_HOME=os.path.join(home, "cache"),
+                           XDG_CONFIG_HOME=os.path.join(home, "config"))
+        program = subprocess.Popen([self.installed("bin/zendrel")], env=environment,
+                                   stdout=subprocess.DEVNULL)
+
+        def browser_window():
+            for window in top_level_windows():
+                shown = x_properties(window, "_NET_WM_PID", "_GTK_APPLICATION_ID", "WM_CLASS")
+                if shown.get("_NET_WM_PID") == str(program.pid) and \
+                        "_GTK_APPLICATION_ID" in shown:
+                    return shown
+            return None
+
+        try:
+            window = wait_for(browser_window, 60)
+        finally:
+            program.send_signal(signal.SIGTERM)
+            try:
+                program.wait(10)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+        self.assertIsNotNone(window, "no browser window")
+        self.assertEqual(quoted(window["_GTK_APPLICATION_ID"]), [APP_ID])
+        self.assertTrue(os.path.isfile(self.installed(f"share/applications/{APP_ID}.desktop")))
+        self.assertEqual(quoted(window["WM_CLASS"])[1], entry["Desktop Entry"]["StartupWMClass"])
+
+    def testManPageRendersAndNamesEveryKey(self):
+        page = self.installed("share/man/man1/zendrel.1")
+        checked = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8", page],
+                                 capture_output=True, text=True)
+        self.assertEqual((checked.returncode, checked.stderr), (0, ""))
+        # One line for each paragraph, so that the texts read back whole.
+        shown = subprocess.run(["groff", "-man", "-Tascii", "-P-cbou", "-rLL=4000n", page],
+                               capture_output=True, text=True, check=True).stdout
+        for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES",
+                        "ENVIRONMENT"):
+            self.assertRegex(shown, rf"(?m)^{heading}$")
+        self.assertIn("zendrel - ", shown)
+        self.assertIn(f"Zendrel {VERSION}", shown)
+        words = plain_words(shown)
+        for key in readme_keys():
+            with self.subTest(key=key):
+                self.assertIn(plain_words(key), words)
+        for variable in ("HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOWNLOAD_DIR",
+                         "DISPLAY", "WAYLAND_DISPLAY"):
+            self.assertRegex(shown, rf"\b{variable}\b")
+
+    def testMetainfoValidatesWithItsEntry(self):
+        # The tree's check reads the description with the entry it launches.
+        checked = subprocess.run(["appstreamcli", "validate-tree", "--no-net", self.prefix],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        with open(self.installed(f"share/metainfo/{APP_ID}.metainfo.xml"),
+                  encoding="utf-8") as text:
+            releases = re.findall(r'<release version="([^"]+)"', text.read())
+        self.assertEqual(releases[:1], [VERSION], "the newest release is this one")
+
+
+def main():
+    names = ["InstalledCopy.test" + check for check in sys.argv[4:]]
+    loader = unittest.defaultTestLoader
+    suite = loader.loadTestsFromNames(names, sys.modules[__name__]) if names else loader.loadTestsFromTestCase(
+        InstalledCopy)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if not result.wasSuccessful():
+        return 1
+    return 77 if len(result.skipped) == result.testsRun else 0
+
+
+sys.exit(main())
