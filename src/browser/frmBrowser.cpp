@@ -81,6 +81,7 @@ frmBrowser::frmBrowser(Program& program)
     wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
         wb_BeforeNavigate2(url, how, cancel);
     };
+    wb.NewWindow = [this](const std::string& url) { wb_NewWindow(url); };
     wb.DownloadFailed = [this](const std::string& reason) { wb_DownloadFailed(reason); };
     // The program's own fetch signs in as the view does.
     Inet1.cookiesFor = viewCookiesFor;
@@ -117,6 +118,7 @@ frmBrowser::~frmBrowser() {
     wb.ProgressChange = nullptr;
     wb.StatusTextChange = nullptr;
     wb.HoverTextChange = nullptr;
+    wb.NewWindow = nullptr;
     wb.DownloadFailed = nullptr;
 }
 
@@ -199,6 +201,17 @@ void frmBrowser::Form_SizeAllocate(Gtk::Allocation& allocation) {
 
 void frmBrowser::mnuFileNewWindow_Click() {
     attempt([&] { state.frmNewWindow = &program_.openBrowserWindow(); });
+}
+
+// A page's link for a new window opens in a window made as New Window makes one, which then
+// goes to the link; frmNewWindow stays New Window's own, and this window stays as it is.
+void frmBrowser::wb_NewWindow(const std::string& URL) {
+    attempt([&] { program_.openBrowserWindow().openAsTyped(URL); });
+}
+
+void frmBrowser::openAsTyped(const std::string& address) {
+    attemptThenFocusView(
+        {[&] { cmbAd.get_entry()->set_text(address); }, [&] { wb.Navigate(address); }});
 }
 
 void frmBrowser::mnuFileExit_Click() {

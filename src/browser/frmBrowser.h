@@ -44,6 +44,9 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
 
     // The load step, run once before the window is first shown.
     void Form_Load();
+    // Opens an address as if the user had typed it into the address box, the list aside: it
+    // holds only what was typed.
+    void openAsTyped(const std::string& address);
     // Lays the controls out for the window's current outer size.
     void Form_Resize();
 
@@ -117,6 +120,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void wb_StatusTextChange(const std::string& Text);
     void wb_HoverTextChange(const std::string& Text);
     void wb_BeforeNavigate2(const std::string& URL, Navigation& How, bool& Cancel);
+    void wb_NewWindow(const std::string& URL);
     void wb_DownloadFailed(const std::string& reason);
     void mnuToolsPicture_Click();
     void mnuViewSource_Click();

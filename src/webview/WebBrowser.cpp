@@ -216,13 +216,20 @@ void WebBrowser::mouseTargetChanged(WebKitHitTestResult* hit) {
     }
 }
 
-// A page's request for a new window is a navigation of this one, by the rules of a link on a
-// web page: only web addresses. The engine itself never opens a local file, a data: page or a
-// script from a page's link, and this way must not either; such requests go silently.
+// A page's request for a new window, by the rules of a link on a web page: only web addresses.
+// The engine itself never opens a local file, a data: page or a script from a page's link, and
+// this way must not either; such requests go silently. The engine is given no view: the window
+// that opens the page makes its own, which the page that asked for it cannot reach.
 GtkWidget* WebBrowser::createRequested(WebKitNavigationAction* action) {
-    const std::string uri = requestUri(action);
-    if (isWebAddress(uri)) loadOwn(uri);
+    raiseNewWindow(requestUri(action));
     return nullptr;
+}
+
+void WebBrowser::raiseNewWindow(const std::string& uri) {
+    if (!isWebAddress(uri)) return;
+    raise([this, uri] {
+        if (NewWindow) NewWindow(uri);
+    });
 }
 
 // A load of the main frame is announced when that frame's own request goes out, with the

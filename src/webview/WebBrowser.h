@@ -93,6 +93,10 @@ class WebBrowser {
     // The address of the link under the pointer, to be shown and nothing more; when the pointer
     // leaves the link, StatusTextChange brings back what the load says.
     std::function<void(const std::string& link)> HoverTextChange;
+    // A link or a script of the page asks to open a web page in a new window: the context
+    // menu's "Open Link in New Window", a middle click on a link, a link with a target of
+    // its own, a script's window.open while the user acts (the engine refuses one without).
+    std::function<void(const std::string& url)> NewWindow;
     // A download that failed, with the reason, for the window to tell the user.
     std::function<void(const std::string& reason)> DownloadFailed;
 
@@ -141,6 +145,7 @@ class WebBrowser {
 
     void decide(WebKitPolicyDecision* decision);
     bool showsOfflinePage(WebKitNavigationAction* action, const std::string& uri);
+    void raiseNewWindow(const std::string& uri);
     void loadOwn(const std::string& uri);
     void blockNetwork();
     void goTo(WebKitBackForwardListItem* entry, const char* missing);

@@ -23,6 +23,14 @@ NavigationKind kindOf(WebKitNavigationAction* action) {
     return NavigationKind::Request;
 }
 
+// A link clicked with the middle button opens in a new window, as in every desktop browser; the
+// page it was clicked on stays.
+bool opensNewWindow(WebKitNavigationAction* action) {
+    return webkit_navigation_action_get_navigation_type(action) ==
+               WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+           webkit_navigation_action_get_mouse_button(action) == 2;
+}
+
 } // namespace
 
 void WebBrowser::decideDeferred() {
@@ -70,6 +78,12 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = requestUri(action);
+    if (opensNewWindow(action)) {
+        webkit_policy_decision_ignore(decision);
+        g_object_unref(decision);
+        raiseNewWindow(uri);
+        return;
+    }
     bool cancel = false;
     blockNetwork();
     if (ownRequests_.claim(uri) || isMainFrameNavigation(action, phase_)) {

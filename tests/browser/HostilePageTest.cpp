@@ -179,14 +179,20 @@ TEST_F(HostilePageTest, WindowOpenGoesToWebAddressesOnly) {
             EXPECT_EQ(w.lblStat.get_text(), "Ready");
             EXPECT_EQ(log(), entries({"/opener"}));
         } else {
+            // A web page opens in a window of its own, whose logging is off; the opener stays.
+            ASSERT_TRUE(waitUntil([&] { return program.browserWindows().size() == 2; }));
+            frmBrowser& opened = *program.browserWindows().back();
             ASSERT_TRUE(waitUntil([&] {
-                return test::currentUri(w.wb.engineView()) == server.url(row.landing) &&
-                       !webkit_web_view_is_loading(w.wb.engineView()) &&
-                       w.lblStat.get_text() == "Ready";
+                return test::currentUri(opened.wb.engineView()) == server.url(row.landing) &&
+                       !webkit_web_view_is_loading(opened.wb.engineView()) &&
+                       opened.lblStat.get_text() == "Ready";
             }));
-            EXPECT_EQ(text(w), " " + server.url(row.landing));
-            EXPECT_EQ(log(), entries({"/opener", row.landing}));
+            EXPECT_EQ(text(opened), " " + server.url(row.landing));
+            EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/opener"));
+            EXPECT_EQ(text(w), " " + server.url("/opener"));
+            EXPECT_EQ(log(), entries({"/opener"}));
         }
+        EXPECT_EQ(program.browserWindows().size(), row.landing.empty() ? 1u : 2u);
     }
 }
 

@@ -91,6 +91,32 @@ void pointAt(Gtk::Widget& widget, int x, int y) {
     gdk_display_flush(display);
 }
 
+void clickAt(Gtk::Widget& widget, int x, int y, unsigned button) {
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget.gobj())));
+    for (GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        GdkWindow* window = gtk_widget_get_window(widget.gobj());
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.window = GDK_WINDOW(g_object_ref(window));
+            event->motion.x = x;
+            event->motion.y = y;
+            event->motion.time = GDK_CURRENT_TIME;
+        } else {
+            event->button.window = GDK_WINDOW(g_object_ref(window));
+            event->button.button = button;
+            event->button.x = x;
+            event->button.y = y;
+            event->button.time = GDK_CURRENT_TIME;
+            if (type == GDK_BUTTON_RELEASE)
+                event->button.state = static_cast<guint>(GDK_BUTTON1_MASK) << (button - 1);
+        }
+        gdk_event_set_device(event, pointer);
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
+}
+
 Glib::RefPtr<Gtk::Application> application() {
     static const auto app = [] {
         auto created = Gtk::Application::create("org.zendrel.Tests", Gio::APPLICATION_NON_UNIQUE);

@@ -32,6 +32,9 @@ std::string evaluate(WebKitWebView* view, const std::string& script);
 // Moves the display's pointer to a point of the widget, as the user's mouse would: the widget
 // hears the motion from the display itself.
 void pointAt(Gtk::Widget& widget, int x, int y);
+// Presses and releases a mouse button at a point of the widget's own window, as the display
+// reports a click to the program.
+void clickAt(Gtk::Widget& widget, int x, int y, unsigned button);
 
 // Counts the loads that a view finishes while it lives: a repeated address may be served from
 // the engine's cache, so only the view itself can tell that it loaded it again.

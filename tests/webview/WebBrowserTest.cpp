@@ -142,7 +142,7 @@ TEST_F(WebBrowserTest, SubFramesAreNotAnnounced) {
     EXPECT_EQ(announced, std::vector<std::string>{server.url("/outer")});
 }
 
-TEST_F(WebBrowserTest, LinksRedirectsAndNewWindowsAreAnnounced) {
+TEST_F(WebBrowserTest, LinksAndRedirectsAreAnnouncedAndNewWindowsRaised) {
     server.route("/links", test::Response{.body = "<a id=a href='/jump'>go</a>"
                                                   "<a id=b href='/blank' target=_blank>new</a>"});
     server.route("/jump", test::Response{.status = 302, .headers = {{"Location", "/landing"}}});
@@ -166,10 +166,17 @@ TEST_F(WebBrowserTest, LinksRedirectsAndNewWindowsAreAnnounced) {
     wb.GoBack();
     ASSERT_TRUE(loaded(server.url("/links")));
     EXPECT_EQ(kinds.back(), NavigationKind::HistoryStep);
+    // A link for a new window is the window's to open; this view stays where it is.
+    std::vector<std::string> newWindows;
+    wb.NewWindow = [&](const std::string& url) { newWindows.push_back(url); };
+    const std::size_t before = announced.size();
     webkit_web_view_evaluate_javascript(wb.engineView(), "document.getElementById('b').click()", -1,
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(loaded(server.url("/blank")));
-    EXPECT_EQ(announced.back(), server.url("/blank"));
+    ASSERT_TRUE(waitUntil([&] { return !newWindows.empty(); }));
+    EXPECT_EQ(newWindows, std::vector<std::string>{server.url("/blank")});
+    EXPECT_EQ(announced.size(), before);
+    EXPECT_EQ(test::currentUri(wb.engineView()), server.url("/links"));
+    EXPECT_EQ(server.count("/blank"), 0u);
 }
 
 TEST_F(WebBrowserTest, IgnoringARedirectIsNoFailure) {
