@@ -53,6 +53,7 @@ frmFind::frmFind(Gtk::Window& owner, WebBrowser& wb) : search_(wb) {
     cmdPrevious.signal_clicked().connect([this] { cmdPrevious_Click(); });
     chkMatchCase.signal_toggled().connect([this] { txtFind_Change(); });
     search_.MatchesCounted = [this](unsigned count) { search_MatchesCounted(count); };
+    search_.PageChanged = [this] { search_PageChanged(); };
     signal_key_press_event().connect([this](GdkEventKey* key) { return Form_KeyDown(*key); },
                                      false);
     signal_delete_event().connect([this](GdkEventAny*) {
@@ -63,6 +64,7 @@ frmFind::frmFind(Gtk::Window& owner, WebBrowser& wb) : search_(wb) {
 
 frmFind::~frmFind() {
     search_.MatchesCounted = nullptr;
+    search_.PageChanged = nullptr;
 }
 
 // Shown again, it highlights its text's matches again: closing took them away.
@@ -122,6 +124,10 @@ bool frmFind::Form_KeyDown(const GdkEventKey& key) {
     else
         return false;
     return true;
+}
+
+void frmFind::search_PageChanged() {
+    attempt([&] { lblMatches.set_text(""); });
 }
 
 void frmFind::search_MatchesCounted(unsigned count) {

@@ -37,6 +37,7 @@ class frmFind : public Gtk::Window {
     bool txtFind_KeyDown(const GdkEventKey& key);
     bool Form_KeyDown(const GdkEventKey& key);
     void search_MatchesCounted(unsigned count);
+    void search_PageChanged();
 
     PageSearch search_;
     Gtk::Box rows_{Gtk::ORIENTATION_VERTICAL, 6};

@@ -31,37 +31,75 @@ PrintAnswer printPage(WebBrowser& wb, Gtk::Window& owner) {
 }
 
 PageSearch::PageSearch(WebBrowser& wb)
-    : controller_(webkit_web_view_get_find_controller(wb.engineView())) {
+    : view_(wb.engineView()), controller_(webkit_web_view_get_find_controller(view_)) {
     handlers_.push_back(g_signal_connect(controller_, "found-text", G_CALLBACK(onFound), this));
     handlers_.push_back(g_signal_connect(
         controller_, "failed-to-find-text",
         G_CALLBACK(+[](WebKitFindController* c, gpointer self) { onFound(c, 0, self); }), this));
+    handlers_.push_back(
+        g_signal_connect(controller_, "counted-matches", G_CALLBACK(onCounted), this));
+    loadHandler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
 }
 
 PageSearch::~PageSearch() {
     for (unsigned long id : handlers_)
         g_signal_handler_disconnect(controller_, id);
+    g_signal_handler_disconnect(view_, loadHandler_);
+}
+
+void PageSearch::find(const std::string& text, bool matchCase) {
+    text_ = text;
+    matchCase_ = matchCase;
+    searching_ = true;
+    search(false);
 }
 
 // The engine counts the matches as it highlights them; counting them apart would take the
 // highlights away again.
-void PageSearch::find(const std::string& text, bool matchCase) {
-    const guint options =
-        WEBKIT_FIND_OPTIONS_WRAP_AROUND | (matchCase ? 0 : WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE);
+void PageSearch::search(bool backwards) {
+    const guint options = WEBKIT_FIND_OPTIONS_WRAP_AROUND |
+                          (matchCase_ ? 0 : WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE) |
+                          (backwards ? WEBKIT_FIND_OPTIONS_BACKWARDS : 0);
     ++searchesUncounted_;
-    webkit_find_controller_search(controller_, text.c_str(), options, mostCounted);
+    pageSearched_ = true;
+    webkit_find_controller_search(controller_, text_.c_str(), options, mostCounted);
 }
 
+// On a page only counted so far, the step starts the search there, from its top or its end.
 void PageSearch::next() {
+    if (searching_ && !pageSearched_) return search(false);
     webkit_find_controller_search_next(controller_);
 }
 
 void PageSearch::previous() {
+    if (searching_ && !pageSearched_) return search(true);
     webkit_find_controller_search_previous(controller_);
 }
 
 void PageSearch::clear() {
+    searching_ = false;
     webkit_find_controller_search_finish(controller_);
+}
+
+// A new page has no count until it has loaded whole. It is counted without highlighting, which
+// would select a match and scroll the page the user has just opened away from its top.
+void PageSearch::onLoadChanged(WebKitWebView*, int event, void* self) {
+    auto* search = static_cast<PageSearch*>(self);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        // The answers still to come were for the page before, if they come at all.
+        search->searchesUncounted_ = 0;
+        search->pageSearched_ = false;
+        if (search->PageChanged) search->PageChanged();
+    } else if (event == WEBKIT_LOAD_FINISHED && search->searching_ && !search->pageSearched_) {
+        const guint options = search->matchCase_ ? 0 : WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
+        webkit_find_controller_count_matches(search->controller_, search->text_.c_str(), options,
+                                             mostCounted);
+    }
+}
+
+void PageSearch::onCounted(WebKitFindController*, unsigned count, void* self) {
+    auto* search = static_cast<PageSearch*>(self);
+    if (search->searching_ && search->MatchesCounted) search->MatchesCounted(count);
 }
 
 // The answers come in the order of the requests. Only a new search's answer carries the count:

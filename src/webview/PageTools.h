@@ -28,6 +28,8 @@ enum class PrintAnswer { Print, Cancel };
 PrintAnswer printPage(WebBrowser& wb, Gtk::Window& owner);
 
 // Searching the page's text: every match highlighted, the current one selected and scrolled to.
+// A search goes on over the pages that the view opens until it is cleared: each new page is
+// counted again once it has loaded, and the next step on it starts a new search there.
 class PageSearch {
   public:
     explicit PageSearch(WebBrowser& wb);
@@ -43,18 +45,29 @@ class PageSearch {
     void find(const std::string& text, bool matchCase);
     void next();
     void previous();
-    // Takes the highlights away.
+    // Takes the highlights away; the search ends.
     void clear();
 
     // The number of matches of the text searched last, above mostCounted when there are more.
     std::function<void(unsigned count)> MatchesCounted;
+    // A new page is in the view: the count of the page before no longer holds.
+    std::function<void()> PageChanged;
 
   private:
     static void onFound(WebKitFindController*, unsigned count, void* self);
+    static void onCounted(WebKitFindController*, unsigned count, void* self);
+    static void onLoadChanged(WebKitWebView*, int event, void* self);
+    void search(bool backwards);
 
+    WebKitWebView* view_;
     WebKitFindController* controller_; // the view's own
     std::vector<unsigned long> handlers_;
+    unsigned long loadHandler_ = 0;
     int searchesUncounted_ = 0; // new searches whose answer has not come yet
+    std::string text_;
+    bool matchCase_ = false;
+    bool searching_ = false;    // a search runs, from find() until clear()
+    bool pageSearched_ = false; // the page in the view has been searched, not only counted
 };
 
 } // namespace zendrel

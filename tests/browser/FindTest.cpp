@@ -206,5 +206,75 @@ TEST_F(FindTest, CountingStopsAtItsLimit) {
     EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "No matches"; }));
 }
 
+TEST_F(FindTest, ANewPageInTheWindowIsCountedAgain) {
+    frmBrowser& w = *first;
+    std::string many;
+    for (int i = 0; i < 5000; ++i)
+        many += "x ";
+    open(w, "/many", "Many", many);
+    press(w, GDK_KEY_f, GDK_CONTROL_MASK);
+    find().txtFind.set_text("x");
+    ASSERT_TRUE(
+        waitUntil([&] { return find().lblMatches.get_text() == "More than 1000 matches"; }));
+
+    // A page without the text, its end held back by the server: while it loads there is no
+    // count; once loaded it is counted.
+    test::Gate gate;
+    std::string held = "<html><head><title>Held</title></head><body><p>nothing to find</p>";
+    held.resize(8000, ' ');
+    server.route("/held",
+                 test::Response{.raw = gate.answer(held + "<p>no</p></body></html>", 8000)});
+    w.wb.Navigate(server.url("/held"));
+    ASSERT_TRUE(waitUntil([&] { return gate.holding() && titleOf(w) == "Held"; }));
+    EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text().empty(); }, 5s))
+        << find().lblMatches.get_text();
+    EXPECT_TRUE(isLoading(w.wb));
+    gate.open();
+    ASSERT_TRUE(loaded(w, server.url("/held")));
+    EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "No matches"; }, 5s))
+        << find().lblMatches.get_text();
+
+    // A page with three matches far apart is counted as it opens, and left where it is: the
+    // user's next step goes to its first match, or to its last one.
+    std::string three;
+    for (int i = 0; i < 3; ++i)
+        three += "<p style='margin: 0 0 4000px'>x</p>";
+    open(w, "/three", "Three", three);
+    EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "3 matches"; }, 5s))
+        << find().lblMatches.get_text();
+    EXPECT_EQ(runScript(w, "String(scrollY)"), "0");
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        bool loads; // the step loads a page, and the count follows once it has
+        const char* count;
+        const char* current; // the word the search went to
+    } rows[] = {
+        {"Back", [&] { w.mnuFileBack.activate(); }, true, "No matches", nullptr},
+        {"Forward", [&] { w.mnuFileForward.activate(); }, true, "3 matches", nullptr},
+        {"Shift+Enter on the new page",
+         [&] { sendKey(find().txtFind, GDK_KEY_Return, GDK_SHIFT_MASK); }, false, "3 matches", "2"},
+        {"Enter", [&] { sendKey(find().txtFind, GDK_KEY_Return); }, false, "3 matches", "0"},
+        {"Enter again", [&] { sendKey(find().txtFind, GDK_KEY_Return); }, false, "3 matches", "1"},
+        {"Refresh", [&] { w.cmdRefresh.clicked(); }, true, "3 matches", nullptr},
+        {"Next on the reloaded page", [&] { find().cmdNext.clicked(); }, false, "3 matches", "0"},
+        {"the page with many", [&] { w.wb.Navigate(server.url("/many")); }, true,
+         "More than 1000 matches", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const test::LoadCounter loads(w.wb.engineView());
+        row.act();
+        if (row.loads) {
+            EXPECT_TRUE(waitUntil([&] { return loads.finished() == 1; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == row.count; }, 5s))
+            << find().lblMatches.get_text();
+        if (row.current) {
+            EXPECT_TRUE(waitUntil([&] { return current() == row.current; }, 5s)) << current();
+        }
+    }
+}
+
 } // namespace
 } // namespace zendrel
