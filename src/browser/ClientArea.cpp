@@ -1,5 +1,8 @@
 #include "ClientArea.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zendrel {
 
 ClientArea::ClientArea(int naturalWidth, int naturalHeight)
@@ -27,8 +30,34 @@ void ClientArea::get_preferred_height_vfunc(int& minimum, int& natural) const {
     natural = naturalHeight_;
 }
 
+namespace {
+
+Colour colourOf(const GdkRGBA& rgba) {
+    const auto channel = [](double value) {
+        return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    return {channel(rgba.red), channel(rgba.green), channel(rgba.blue)};
+}
+
+} // namespace
+
+// What stands behind the drawing is the window's own background (the client area paints
+// none), and the text on it is in the client area's colour.
 bool ClientArea::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    drawing_.paint(cr);
+    Colour background{255, 255, 255};
+    if (Gtk::Widget* window = get_toplevel()) {
+        GtkStyleContext* style = window->get_style_context()->gobj();
+        GdkRGBA* rgba = nullptr;
+        gtk_style_context_get(style, gtk_style_context_get_state(style),
+                              GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &rgba, nullptr);
+        if (rgba) {
+            // A see-through background tells nothing of what shows behind it.
+            if (rgba->alpha > 0.5) background = colourOf(*rgba);
+            gdk_rgba_free(rgba);
+        }
+    }
+    const Gdk::RGBA text = get_style_context()->get_color(get_state_flags());
+    drawing_.paint(cr, background, colourOf(*text.gobj()));
     return Gtk::Fixed::on_draw(cr);
 }
 

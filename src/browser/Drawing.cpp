@@ -69,9 +69,20 @@ void Drawing::Line(const DrawnBox& box) {
     boxes_.push_back(box);
 }
 
-void Drawing::paint(const Cairo::RefPtr<Cairo::Context>& cr) const {
-    for (const DrawnBox& box : boxes_)
+bool isDark(Colour background) {
+    // The eye's weights of red, green and blue: dark is below the middle grey.
+    return 299 * background.red + 587 * background.green + 114 * background.blue < 1000 * 128;
+}
+
+Colour shownOn(Colour drawn, Colour background, Colour text) {
+    return isDark(background) ? text : drawn;
+}
+
+void Drawing::paint(const Cairo::RefPtr<Cairo::Context>& cr, Colour background, Colour text) const {
+    for (DrawnBox box : boxes_) {
+        box.colour = shownOn(box.colour, background, text);
         paint(cr, box);
+    }
 }
 
 void Drawing::paint(const Cairo::RefPtr<Cairo::Context>& cr, const DrawnBox& box) {

@@ -11,6 +11,12 @@ struct Colour {
     bool operator==(const Colour&) const = default;
 };
 
+// How a colour drawn on the client surface is shown on the window's background: as drawn
+// where the background is light; where it is dark, nearly black would hardly be seen, and the
+// theme's text colour, made to be read on that background, stands in for it.
+bool isDark(Colour background);
+Colour shownOn(Colour drawn, Colour background, Colour text);
+
 // A box drawn on the client surface, corners in twips.
 struct DrawnBox {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -28,8 +34,9 @@ class Drawing {
     void Cls() { boxes_.clear(); }
     const std::vector<DrawnBox>& boxes() const { return boxes_; }
 
-    // Paints the boxes in order, in pixels from the surface's top left.
-    void paint(const Cairo::RefPtr<Cairo::Context>& cr) const;
+    // Paints the boxes in order, in pixels from the surface's top left, in their colours as
+    // shown on the background.
+    void paint(const Cairo::RefPtr<Cairo::Context>& cr, Colour background, Colour text) const;
     static void paint(const Cairo::RefPtr<Cairo::Context>& cr, const DrawnBox& box);
 
   private:

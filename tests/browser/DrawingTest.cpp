@@ -162,5 +162,30 @@ TEST(Drawing, ANeverEndingLoadKeepsAShortList) {
     EXPECT_TRUE(wavering.boxes().empty());
 }
 
+// The bar keeps its nearly black colours on a light background and takes the theme's text
+// colour on a dark one, where it could hardly be seen.
+TEST(Drawing, TheBarStandsOutFromItsBackground) {
+    constexpr Colour lightText{46, 52, 54}, darkText{238, 238, 236};
+    struct Row {
+        const char* name;
+        Colour background, text;
+        Colour shownFill, shownFrame;
+    } rows[] = {
+        {"the light theme's grey", {246, 245, 244}, lightText, fill, frame},
+        {"white", {255, 255, 255}, lightText, fill, frame},
+        {"the dark theme's grey", {53, 53, 53}, darkText, darkText, darkText},
+        {"black", {0, 0, 0}, darkText, darkText, darkText},
+        {"a dark blue", {20, 30, 90}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}},
+        {"a saturated yellow, light to the eye", {255, 220, 0}, lightText, fill, frame},
+        {"just below the middle grey", {127, 127, 127}, darkText, darkText, darkText},
+        {"the middle grey", {128, 128, 128}, lightText, fill, frame},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(shownOn(fill, row.background, row.text), row.shownFill);
+        EXPECT_EQ(shownOn(frame, row.background, row.text), row.shownFrame);
+    }
+}
+
 } // namespace
 } // namespace zendrel
