@@ -14,12 +14,21 @@
 namespace zendrel {
 namespace {
 
-// Gives a control and everything inside it a style of the window's own.
+// Gives a control and everything inside it a style of the window's own, the parts that the
+// control makes for itself included (the address box's list button and its frame).
+void addStyle(GtkWidget* control, GtkStyleProvider* style) {
+    gtk_style_context_add_provider(gtk_widget_get_style_context(control), style,
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    if (GTK_IS_CONTAINER(control))
+        gtk_container_forall(
+            GTK_CONTAINER(control),
+            [](GtkWidget* child, gpointer style) {
+                addStyle(child, static_cast<GtkStyleProvider*>(style));
+            },
+            style);
+}
 void addStyle(Gtk::Widget& control, const Glib::RefPtr<Gtk::CssProvider>& style) {
-    control.get_style_context()->add_provider(style, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    if (auto* container = dynamic_cast<Gtk::Container*>(&control))
-        for (Gtk::Widget* child : container->get_children())
-            addStyle(*child, style);
+    addStyle(control.gobj(), GTK_STYLE_PROVIDER(style->gobj()));
 }
 
 // The controls stand in tight places (a 300-twip button is 20 pixels high), so they shed

@@ -443,12 +443,24 @@ TEST_F(frmBrowserTest, CaptionsShowWholeInTheirBoxes) {
     };
 
     // Where the layout put the label, and as wide as it opens.
-    const Gtk::Allocation label = w.Label1.get_allocation();
-    const Gtk::Allocation box = w.cmbAd.get_allocation();
+    // Counted from the client area: a window that draws its own title bar and shadow (on
+    // Wayland) allocates its controls from the shadow's outer edge.
+    const auto inClient = [&](Gtk::Widget& control) {
+        int x = 0, y = 0;
+        control.translate_coordinates(w.surface(), 0, 0, x, y);
+        return Gdk::Rectangle(x, y, control.get_allocated_width(), control.get_allocated_height());
+    };
+    const Gdk::Rectangle label = inClient(w.Label1);
+    const Gdk::Rectangle box = inClient(w.cmbAd);
     EXPECT_EQ(label.get_x(), toPixels(w.layout().Label1.left));
     EXPECT_EQ(label.get_y() - box.get_y(), toPixels(opening.Label1.top - opening.cmbAd.top));
     EXPECT_EQ(label.get_width(), toPixels(opening.Label1.width));
     EXPECT_EQ(box.get_x(), toPixels(opening.cmbAd.left));
+    // The address box as high as its place, list button included, so that its whole frame
+    // shows above the web view.
+    EXPECT_EQ(box.get_y(), toPixels(opening.cmbAd.top));
+    EXPECT_EQ(box.get_height(), toPixels(opening.cmbAd.height));
+    EXPECT_LE(box.get_y() + box.get_height(), inClient(w.wb.widget()).get_y());
     const auto [labelWidth, labelHeight] = textSize(w.Label1);
     EXPECT_EQ(w.Label1.get_text(), "Address:");
     EXPECT_LE(labelWidth, toPixels(opening.Label1.width));
