@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "Int32.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zendrel {
@@ -28,6 +29,14 @@ BrowserLayout BrowserLayout::opening() {
     c.cmdStop = {2280, 0, 1095, 300};
     c.cmdRefresh = {3480, 0, 1095, 300};
     return c;
+}
+
+OuterSize outerSize(float clientWidth, float clientHeight, float aroundWidth, float aroundHeight) {
+    const auto counted = [](float around, float most) {
+        return std::isnan(around) ? 0.0f : std::clamp(around, 0.0f, most);
+    };
+    return {clientWidth + counted(aroundWidth, aroundAcross),
+            clientHeight + counted(aroundHeight, aroundDown)};
 }
 
 void layOut(float windowWidth, float windowHeight, BrowserLayout& c, std::int32_t& intBarTop) {

@@ -40,6 +40,22 @@ inline constexpr ControlSlot controlSlots[] = {
     {Control::cmdRefresh, &BrowserLayout::cmdRefresh, true, true},
 };
 
+// The window's client area when it opens, in twips.
+inline constexpr float openingClientWidth = 8145, openingClientHeight = 6285;
+
+// The outer size that the layout reads (twips): the client area and what the window shows
+// around it (its menu bar, title bar and frame). At the controls' first places the layout's
+// margins fit a window 10 twips wider and 530 higher than its opening client area, so what
+// stands around it counts at most that much: however tall a desktop's title bar or a large
+// font's menu bar, the status line and the progress bar stay inside the client area, and the
+// toolbar and the web view within its width, at the opening size and at every larger one.
+inline constexpr float aroundAcross = 10, aroundDown = 530;
+struct OuterSize {
+    float width = 0, height = 0;
+    bool operator==(const OuterSize&) const = default;
+};
+OuterSize outerSize(float clientWidth, float clientHeight, float aroundWidth, float aroundHeight);
+
 // Lays the controls out for a window of the given outer size (twips). Each step is tried in
 // turn; a step that fails (a 32-bit overflow, a negative size the toolkit would refuse) leaves
 // its target as it was. intBarTop receives the progress bar's top edge.

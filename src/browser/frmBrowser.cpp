@@ -8,6 +8,8 @@
 #include "ViewCookies.h"
 #include "WindowIcons.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <glibmm/main.h>
@@ -15,9 +17,6 @@
 
 namespace zendrel {
 namespace {
-
-constexpr int clientWidthTwips = 8145;
-constexpr int clientHeightTwips = 6285;
 
 void setCaption(Gtk::Button& button, const char* caption) {
     button.set_label(mnemonic(caption));
@@ -28,7 +27,7 @@ void setCaption(Gtk::Button& button, const char* caption) {
 
 frmBrowser::frmBrowser(Program& program)
     : program_(program), startPage_(program.folder() + "/default.htm"),
-      client_(toPixels(clientWidthTwips), toPixels(clientHeightTwips)) {
+      client_(toPixels(openingClientWidth), toPixels(openingClientHeight)) {
     set_title(programTitle);
     set_icon(browserIcon());
     add_accel_group(accelerators_);
@@ -63,7 +62,7 @@ frmBrowser::frmBrowser(Program& program)
     box_.show_all();
     int menuMinimum = 0, menuNatural = 0;
     menuBar_.get_preferred_height(menuMinimum, menuNatural);
-    set_default_size(toPixels(clientWidthTwips), toPixels(clientHeightTwips) + menuNatural);
+    set_default_size(toPixels(openingClientWidth), toPixels(openingClientHeight) + menuNatural);
 
     // Connections, per control in tab order, then the menus.
     cmbAd.get_entry()->signal_key_press_event().connect(
@@ -171,18 +170,41 @@ void frmBrowser::QuickLaunch() {
     state.strCollegeSite = ZENDREL_COLLEGE_SITE;
 }
 
-// Lays out for the window's outer size: the toplevel with its menu bar and, where the window
-// manager reports one, its frame.
-void frmBrowser::Form_Resize() {
-    int width = get_allocated_width();
-    int height = get_allocated_height();
+// What the window shows around its client area, in pixels: the menu bar, the title bar that
+// the toolkit draws itself (on Wayland, and wherever the window decorates itself), and the
+// frame that a window manager puts around it. A self-drawn window's shadow is no part of it:
+// it is drawn in the window's own allocation but shows nothing of the window.
+std::pair<int, int> frmBrowser::aroundClientArea() {
+    int across = 0;
+    int down = menuBar_.get_visible() ? menuBar_.get_allocated_height() : 0;
+    // The toolkit's own title bar is an internal child of the window, beside box_.
+    std::vector<Gtk::Widget*> titleBars;
+    gtk_container_forall(
+        GTK_CONTAINER(gobj()),
+        [](GtkWidget* child, gpointer found) {
+            if (gtk_widget_get_visible(child) &&
+                gtk_style_context_has_class(gtk_widget_get_style_context(child), "titlebar"))
+                static_cast<std::vector<Gtk::Widget*>*>(found)->push_back(Glib::wrap(child));
+        },
+        &titleBars);
+    for (Gtk::Widget* titleBar : titleBars)
+        down += titleBar->get_allocated_height();
     if (const auto gdkWindow = get_window()) {
         Gdk::Rectangle frame;
         gdkWindow->get_frame_extents(frame);
-        width += std::max(0, frame.get_width() - gdkWindow->get_width());
-        height += std::max(0, frame.get_height() - gdkWindow->get_height());
+        across += std::max(0, frame.get_width() - gdkWindow->get_width());
+        down += std::max(0, frame.get_height() - gdkWindow->get_height());
     }
-    layOut(toTwips(width), toTwips(height), layout_, state.intBarTop);
+    return {across, down};
+}
+
+// Lays out for the window's outer size as the user sees it.
+void frmBrowser::Form_Resize() {
+    const auto [across, down] = aroundClientArea();
+    const OuterSize outer =
+        outerSize(toTwips(client_.get_allocated_width()), toTwips(client_.get_allocated_height()),
+                  toTwips(across), toTwips(down));
+    layOut(outer.width, outer.height, layout_, state.intBarTop);
     placeControls();
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -89,6 +90,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void styleControls();
     void fitCaptions();
     void placeControls();
+    std::pair<int, int> aroundClientArea();
 
     void mnuFileNewWindow_Click();
     void mnuFileExit_Click();

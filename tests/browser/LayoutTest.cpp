@@ -3,6 +3,7 @@
 #include "Twips.h"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,59 @@ TEST(Layout, FailedStepsKeepTheirTargets) {
         EXPECT_EQ(after.cmbAd.left, 720);
         EXPECT_EQ(after.Label1.width, before.Label1.width);
     }
+}
+
+// What stands around the client area counts at most 10 twips across and 530 down: the
+// margins that the controls' first places leave in a window of the opening size.
+TEST(Layout, OuterSizeCountsWhatStandsAroundUpToTheAllowance) {
+    struct Row {
+        const char* name;
+        float aroundWidth, aroundHeight;
+        OuterSize outer;
+    } rows[] = {
+        {"a bare X server's menu bar (26 px)", 0, 390, {8145, 6675}},
+        {"exactly the allowance", 10, 530, {8155, 6815}},
+        {"a title bar drawn by the window and the menu bar (37 + 26 px)", 0, 945, {8145, 6815}},
+        {"a window manager's frame and title bar", 120, 1140, {8155, 6815}},
+        {"a large font's menu bar (39 px)", 0, 585, {8145, 6815}},
+        {"nothing around (a full-screen window without its menu bar)", 0, 0, {8145, 6285}},
+        {"a size below nothing counts nothing", -30, -45, {8145, 6285}},
+        {"a size that is no number counts nothing", std::nanf(""), std::nanf(""), {8145, 6285}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(outerSize(8145, 6285, row.aroundWidth, row.aroundHeight), row.outer);
+    }
+    // At the full allowance the opening window gives the web view its first size.
+    BrowserLayout c = BrowserLayout::opening();
+    std::int32_t barTop = 0;
+    const OuterSize outer = outerSize(openingClientWidth, openingClientHeight, 10, 530);
+    layOut(outer.width, outer.height, c, barTop);
+    EXPECT_EQ(c.wb, BrowserLayout::opening().wb);
+}
+
+// Whatever stands around it, at the opening size and larger the controls lie inside the
+// client area: the status line and the bar's whole strip above its bottom, the toolbar, the
+// web view and the address box within its width.
+TEST(Layout, EverythingStaysInsideTheClientArea) {
+    const float clients[][2] = {{8145, 6285}, {8146, 6286}, {10500, 9000}, {19200, 15480}};
+    const float arounds[] = {0, 10, 390, 529, 530, 531, 945, 2000, 100000};
+    for (const auto& [clientWidth, clientHeight] : clients)
+        for (float around : arounds) {
+            SCOPED_TRACE(std::to_string(clientWidth) + " x " + std::to_string(clientHeight) + ", " +
+                         std::to_string(around) + " around");
+            BrowserLayout c = BrowserLayout::opening();
+            std::int32_t barTop = 0;
+            const OuterSize outer = outerSize(clientWidth, clientHeight, around, around);
+            layOut(outer.width, outer.height, c, barTop);
+            const int rows = toPixels(clientHeight), columns = toPixels(clientWidth);
+            EXPECT_LE(c.lblStat.top + c.lblStat.height, static_cast<float>(barTop));
+            EXPECT_LT((barTop + 50) / 15, rows) << "the bar's last row";
+            EXPECT_LE(toPixels(c.cmdRefresh.left + c.cmdRefresh.width), columns);
+            EXPECT_LE(toPixels(c.wb.left + c.wb.width), columns);
+            EXPECT_LE(toPixels(c.cmbAd.left + c.cmbAd.width), columns);
+            EXPECT_LE(toPixels(c.lblStat.left + c.lblStat.width), columns);
+        }
 }
 
 TEST(Caption, AmpersandsBecomeMnemonics) {

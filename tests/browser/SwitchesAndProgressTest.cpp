@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include <cairomm/context.h>
-#include <cairomm/surface.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
@@ -15,28 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::waitUntil;
 
-// The window as it appears on screen, drawn into an image.
-class Snapshot {
-  public:
-    explicit Snapshot(frmBrowser& window) {
-        image_ = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, window.get_allocated_width(),
-                                             window.get_allocated_height());
-        auto cr = Cairo::Context::create(image_);
-        gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
-        image_->flush();
-        window.surface().translate_coordinates(window, 0, 0, clientX_, clientY_);
-    }
-    // The colour at a point of the client area, in pixels.
-    Colour at(int x, int y) const {
-        const unsigned char* p =
-            image_->get_data() + (clientY_ + y) * image_->get_stride() + (clientX_ + x) * 4;
-        return {p[2], p[1], p[0]};
-    }
-
-  private:
-    Cairo::RefPtr<Cairo::ImageSurface> image_;
-    int clientX_ = 0, clientY_ = 0;
-};
+using test::Snapshot;
 
 constexpr Colour fill = progressBar::fill;
 constexpr Colour frame = progressBar::frame;
