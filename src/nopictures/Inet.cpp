@@ -103,7 +103,8 @@ static_assert(failures::WorkingOffline == CURLE_COULDNT_CONNECT);
 
 // Made at the first fetch, which loads the transfer library.
 struct Inet::Handle {
-    const CurlLibrary& api = curlLibrary();
+    explicit Handle(const CurlLibrary& library) : api(library) {}
+    const CurlLibrary& api;
     CURL* curl = api.easy_init();
     CURLM* multi = api.multi_init();
     ~Handle() {
@@ -137,12 +138,13 @@ struct Inet::Handle {
     }
 };
 
-Inet::Inet() = default;
+Inet::Inet(const CurlLibrary* library) : library_(library) {
+}
 
 Inet::~Inet() = default;
 
 std::string Inet::OpenURL(const std::string& address, int, const std::function<bool()>& waiting) {
-    if (!handle_) handle_ = std::make_unique<Handle>();
+    if (!handle_) handle_ = std::make_unique<Handle>(library_ ? *library_ : curlLibrary());
     const CurlLibrary& api = handle_->api;
     CURL* curl = handle_->curl;
     if (!curl || !handle_->multi)
@@ -154,23 +156,31 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
     char message[CURL_ERROR_SIZE] = "";
 
     api.easy_reset(curl);
-    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
-    api.easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
-    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
-    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectSeconds);
-    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    api.easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalLimit.count()));
-    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-    api.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    api.easy_setopt(curl, CURLOPT_USERAGENT, "Zendrel/0.1");
-    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    // Every option is checked: a library that ignored one (an old libcurl knows no list of
+    // protocols by name) would fetch without the limits and protocols this fetch is held to.
+    const auto set = [&](CURLoption option, const char* name, auto value) {
+        const CURLcode refused = api.easy_setopt(curl, option, value);
+        if (refused != CURLE_OK)
+            throw Failure(refused, std::string("The transfer library refused ") + name + " (" +
+                                       api.easy_strerror(refused) + "), so nothing was fetched");
+    };
+    set(CURLOPT_URL, "CURLOPT_URL", url.c_str());
+    set(CURLOPT_DEFAULT_PROTOCOL, "CURLOPT_DEFAULT_PROTOCOL", "http");
+    set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https,file");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
+    set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
+    set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", 20L);
+    set(CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT", connectSeconds);
+    set(CURLOPT_LOW_SPEED_LIMIT, "CURLOPT_LOW_SPEED_LIMIT", 1L);
+    set(CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME", stallSeconds);
+    set(CURLOPT_TIMEOUT, "CURLOPT_TIMEOUT", static_cast<long>(totalLimit.count()));
+    set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE", static_cast<curl_off_t>(maxBody));
+    set(CURLOPT_ACCEPT_ENCODING, "CURLOPT_ACCEPT_ENCODING", "");
+    set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
+    set(CURLOPT_USERAGENT, "CURLOPT_USERAGENT", "Zendrel/0.1");
+    set(CURLOPT_ERRORBUFFER, "CURLOPT_ERRORBUFFER", message);
+    set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", receive);
+    set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", &transfer);
     const std::vector<std::string> sent =
         cookiesFor ? startCookies(curl, cookiesFor(url)) : std::vector<std::string>{};
 

@@ -15,10 +15,14 @@
 
 namespace zendrel {
 
+struct CurlLibrary;
+
 // The transfer component of one browser window: one blocking fetch at a time, on libcurl.
 class Inet {
   public:
-    Inet();
+    // A component on the given calls of the transfer library, by default the library loaded
+    // at the first fetch.
+    explicit Inet(const CurlLibrary* library = nullptr);
     ~Inet();
     Inet(const Inet&) = delete;
     Inet& operator=(const Inet&) = delete;
@@ -26,7 +30,9 @@ class Inet {
     // Returns the whole body behind the address, bytes exactly as they came. Blanks around
     // the address are ignored and an address without a scheme is fetched as http. Only
     // http, https and file are spoken, and redirects lead only to http and https. A failure
-    // carries curl's code and message ("URL is malformed" for a malformed address).
+    // carries curl's code and message ("URL is malformed" for a malformed address). A fetch
+    // whose options the library refuses (its limits, the protocols it may speak) fails so,
+    // with the option named, and sends nothing.
     // The call returns only when the fetch is over; while it waits on the network it calls
     // waiting every few milliseconds, and ends the fetch as "Cancelled" once that says no.
     std::string OpenURL(const std::string& address, int dataType = 0,
@@ -51,6 +57,7 @@ class Inet {
 
   private:
     struct Handle;
+    const CurlLibrary* library_;
     std::unique_ptr<Handle> handle_;
     std::string contentType_;
     std::string effectiveAddress_;

@@ -1,4 +1,5 @@
 #include "Inet.h"
+#include "CurlLibrary.h"
 #include "Failure.h"
 #include "Hostile.h"
 #include "TempFolder.h"
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <ctime>
 #include <memory>
 
@@ -303,6 +305,70 @@ TEST_F(InetTest, CookiesAreSentWhereTheyBelongAndReceivedOnesHandedOn) {
     EXPECT_EQ(requests[1].path, "/elsewhere");
     EXPECT_EQ(requests[1].headers.count("cookie"), 0u);
     EXPECT_TRUE(received.empty());
+}
+
+// The transfer library as an older or smaller build of it would be: one option it does not
+// know, every other one passed on to the real library.
+CURLoption refusedOption{};
+
+CURLcode setoptRefusingOne(CURL* curl, CURLoption option, ...) {
+    if (option == refusedOption) return CURLE_UNKNOWN_OPTION;
+    const auto real = curlLibrary().easy_setopt;
+    std::va_list values;
+    va_start(values, option);
+    CURLcode code = CURLE_OK;
+    // The option's number says the type of its value.
+    if (option < CURLOPTTYPE_OBJECTPOINT)
+        code = real(curl, option, va_arg(values, long));
+    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
+        code = real(curl, option, va_arg(values, void*));
+    else if (option < CURLOPTTYPE_OFF_T)
+        code = real(curl, option, va_arg(values, void (*)()));
+    else if (option < CURLOPTTYPE_BLOB)
+        code = real(curl, option, va_arg(values, curl_off_t));
+    else
+        code = real(curl, option, va_arg(values, void*));
+    va_end(values);
+    return code;
+}
+
+TEST(InetOptions, AFetchWhoseLimitsCannotBeSetFetchesNothing) {
+    test::TestServer server;
+    server.route("/page", test::Response{.body = "page"});
+    CurlLibrary refusing = curlLibrary();
+    refusing.easy_setopt = setoptRefusingOne;
+    const struct Row {
+        const char* name;
+        CURLoption option;
+    } rows[] = {
+        {"CURLOPT_PROTOCOLS_STR", CURLOPT_PROTOCOLS_STR},
+        {"CURLOPT_REDIR_PROTOCOLS_STR", CURLOPT_REDIR_PROTOCOLS_STR},
+        {"CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS},
+        {"CURLOPT_MAXFILESIZE_LARGE", CURLOPT_MAXFILESIZE_LARGE},
+        {"CURLOPT_TIMEOUT", CURLOPT_TIMEOUT},
+        {"CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT},
+        {"CURLOPT_LOW_SPEED_TIME", CURLOPT_LOW_SPEED_TIME},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        refusedOption = row.option;
+        Inet inet(&refusing);
+        try {
+            inet.OpenURL(server.url("/page"));
+            ADD_FAILURE() << "fetched";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), CURLE_UNKNOWN_OPTION);
+            EXPECT_EQ(failure.description(), std::string("The transfer library refused ") +
+                                                 row.name +
+                                                 " (An unknown option was passed in to "
+                                                 "libcurl), so nothing was fetched");
+        }
+        EXPECT_EQ(server.count("/page"), 0u);
+    }
+    // The same library with every option known fetches as usual.
+    refusedOption = CURLoption{};
+    Inet inet(&refusing);
+    EXPECT_EQ(inet.OpenURL(server.url("/page")), "page");
 }
 
 } // namespace
