@@ -92,6 +92,15 @@ def wait_for(condition, seconds):
     return None
 
 
+def end(program):
+    program.send_signal(signal.SIGTERM)
+    try:
+        program.wait(10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+
+
 def plain_words(text):
     return " ".join(text.split())
 
@@ -175,18 +184,27 @@ class InstalledCopy(unittest.TestCase):
         self.assertEqual(entry.list_actions(), ["new-window"])
         self.assertEqual(entry.get_action_name("new-window"), "New Window")
 
-    def testEntryIsTheWindowsOwn(self):
+    def start_installed(self, environment, **streams):
+        home = os.path.join(self.scratch, "home")
+        environment = dict(environment, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+                           XDG_CACHE_HOME=os.path.join(home, "cache"),
+                           XDG_CONFIG_HOME=os.path.join(home, "config"))
+        program = subprocess.Popen([self.installed("bin/zendrel")], env=environment,
+                                   stdout=subprocess.DEVNULL, **streams)
+        self.addCleanup(end, program)
+        return program
+
+    def entry(self):
+        path = self.installed(f"share/applications/{APP_ID}.desktop")
+        self.assertTrue(os.path.isfile(path), path)
+        return desktop_entry(path)["Desktop Entry"]
+
+    def testEntryIsTheWindowsOwnOnX11(self):
         if not os.environ.get("DISPLAY"):
             self.skipTest("no X11 display")
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             self.skipTest("no session bus: the program registers its id there")
-        entry = desktop_entry(self.installed(f"share/applications/{APP_ID}.desktop"))
-        home = os.path.join(self.scratch, "home")
-        environment = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
-                           XDG_CACHE_HOME=os.path.join(home, "cache"),
-                           XDG_CONFIG_HOME=os.path.join(home, "config"))
-        program = subprocess.Popen([self.installed("bin/zendrel")], env=environment,
-                                   stdout=subprocess.DEVNULL)
+        program = self.start_installed(dict(os.environ, GDK_BACKEND="x11"))
 
         def browser_window():
             for window in top_level_windows():
@@ -196,19 +214,45 @@ class InstalledCopy(unittest.TestCase):
                     return shown
             return None
 
-        try:
-            window = wait_for(browser_window, 60)
-        finally:
-            program.send_signal(signal.SIGTERM)
-            try:
-                program.wait(10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+        window = wait_for(browser_window, 60)
         self.assertIsNotNone(window, "no browser window")
+        entry = self.entry()
+        # GNOME's shell reads the id the program registers, others the window's class.
         self.assertEqual(quoted(window["_GTK_APPLICATION_ID"]), [APP_ID])
-        self.assertTrue(os.path.isfile(self.installed(f"share/applications/{APP_ID}.desktop")))
-        self.assertEqual(quoted(window["WM_CLASS"])[1], entry["Desktop Entry"]["StartupWMClass"])
+        self.assertEqual(quoted(window["WM_CLASS"])[1], entry["StartupWMClass"])
+
+    def testEntryIsTheWindowsOwnOnWayland(self):
+        weston = shutil.which("weston")
+        if not weston:
+            self.skipTest("no weston")
+        runtime = os.path.join(self.scratch, "runtime")
+        os.mkdir(runtime, 0o700)
+        socket = os.path.join(runtime, "wayland-zendrel")
+        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        environment["XDG_RUNTIME_DIR"] = runtime
+        with open(os.path.join(self.scratch, "weston.log"), "wb") as log:
+            compositor = subprocess.Popen(
+                [weston, "--backend=headless-backend.so", "--use-pixman", "--no-config",
+                 "--idle-time=0", "--socket=" + os.path.basename(socket)],
+                env=environment, stdout=log, stderr=log)
+        self.addCleanup(end, compositor)
+        self.assertTrue(wait_for(lambda: os.path.exists(socket), 30), "weston did not start")
+        # The toolkit's own record of what it asks of the compositor.
+        requests = os.path.join(self.scratch, "requests.log")
+        with open(requests, "wb") as log:
+            self.start_installed(dict(environment, GDK_BACKEND="wayland",
+                                      WAYLAND_DISPLAY=os.path.basename(socket),
+                                      WAYLAND_DEBUG="client"), stderr=log)
+
+        def app_ids():
+            with open(requests, encoding="utf-8", errors="replace") as log:
+                return re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', log.read())
+
+        named = wait_for(app_ids, 60)
+        self.assertIsNotNone(named, "no window on the compositor")
+        # A Wayland shell finds the entry by the name the window gives.
+        self.entry()
+        self.assertEqual(set(named), {APP_ID})
 
     def testManPageRendersAndNamesEveryKey(self):
         page = self.installed("share/man/man1/zendrel.1")
