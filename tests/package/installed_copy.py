@@ -270,7 +270,7 @@ class InstalledCopy(unittest.TestCase):
         words = plain_words(shown)
         for key in readme_keys():
             with self.subTest(key=key):
-                self.assertIn(plain_words(key), words)
+                self.assertTrue(plain_words(key) in words, "not in the manual page")
         for variable in ("HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOWNLOAD_DIR",
                          "DISPLAY", "WAYLAND_DISPLAY"):
             self.assertRegex(shown, rf"\b{variable}\b")
