@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import unittest.mock
 
 BUILD, SOURCE, VERSION = sys.argv[1:4]
 APP_ID = "org.zendrel.Zendrel"
@@ -90,6 +91,13 @@ def wait_for(condition, seconds):
             return found
         time.sleep(0.1)
     return None
+
+
+def executable(pid):
+    try:
+        return os.path.realpath(f"/proc/{pid}/exe")
+    except (OSError, TypeError):
+        return None
 
 
 def end(program):
@@ -169,27 +177,30 @@ class InstalledCopy(unittest.TestCase):
     def testDesktopOffersItForWebPages(self):
         # GIO reads the environment's folders at its first use, which is here. It offers only
         # entries whose program is on the PATH.
-        os.environ["PATH"] = self.installed("bin") + os.pathsep + os.environ["PATH"]
-        os.environ["XDG_DATA_DIRS"] = self.installed("share")
-        os.environ["XDG_DATA_HOME"] = os.path.join(self.scratch, "data")
-        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
-        import gi
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio
-        for kind in WEB_TYPES:
-            with self.subTest(kind=kind):
-                offered = [app.get_id() for app in Gio.AppInfo.get_all_for_type(kind)]
-                self.assertIn(f"{APP_ID}.desktop", offered)
-        entry = Gio.DesktopAppInfo.new(f"{APP_ID}.desktop")
-        self.assertEqual(entry.list_actions(), ["new-window"])
-        self.assertEqual(entry.get_action_name("new-window"), "New Window")
+        with unittest.mock.patch.dict(os.environ, self.home_environment(),
+                                      XDG_DATA_DIRS=self.installed("share"),
+                                      PATH=self.installed("bin") + os.pathsep +
+                                      os.environ["PATH"]):
+            import gi
+            gi.require_version("Gio", "2.0")
+            from gi.repository import Gio
+            for kind in WEB_TYPES:
+                with self.subTest(kind=kind):
+                    offered = [app.get_id() for app in Gio.AppInfo.get_all_for_type(kind)]
+                    self.assertIn(f"{APP_ID}.desktop", offered)
+            entry = Gio.DesktopAppInfo.new(f"{APP_ID}.desktop")
+            self.assertEqual(entry.list_actions(), ["new-window"])
+            self.assertEqual(entry.get_action_name("new-window"), "New Window")
+
+    def home_environment(self):
+        home = os.path.join(self.scratch, "home")
+        return {"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"),
+                "XDG_CACHE_HOME": os.path.join(home, "cache"),
+                "XDG_CONFIG_HOME": os.path.join(home, "config")}
 
     def start_installed(self, environment, **streams):
-        home = os.path.join(self.scratch, "home")
-        environment = dict(environment, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
-                           XDG_CACHE_HOME=os.path.join(home, "cache"),
-                           XDG_CONFIG_HOME=os.path.join(home, "config"))
-        program = subprocess.Popen([self.installed("bin/zendrel")], env=environment,
+        program = subprocess.Popen([self.installed("bin/zendrel")],
+                                   env=dict(environment, **self.home_environment()),
                                    stdout=subprocess.DEVNULL, **streams)
         self.addCleanup(end, program)
         return program
@@ -199,27 +210,59 @@ class InstalledCopy(unittest.TestCase):
         self.assertTrue(os.path.isfile(path), path)
         return desktop_entry(path)["Desktop Entry"]
 
-    def testEntryIsTheWindowsOwnOnX11(self):
+    def skip_without_x11_session(self):
         if not os.environ.get("DISPLAY"):
             self.skipTest("no X11 display")
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             self.skipTest("no session bus: the program registers its id there")
-        program = self.start_installed(dict(os.environ, GDK_BACKEND="x11"))
 
-        def browser_window():
-            for window in top_level_windows():
-                shown = x_properties(window, "_NET_WM_PID", "_GTK_APPLICATION_ID", "WM_CLASS")
-                if shown.get("_NET_WM_PID") == str(program.pid) and \
-                        "_GTK_APPLICATION_ID" in shown:
-                    return shown
-            return None
+    def installed_windows(self):
+        """The browser windows on the display of the installed program's processes."""
+        program = os.path.realpath(self.installed("lib/zendrel/zendrel"))
+        windows = []
+        for window in top_level_windows():
+            shown = x_properties(window, "_NET_WM_PID", "_GTK_APPLICATION_ID", "WM_CLASS")
+            if "_GTK_APPLICATION_ID" in shown and executable(shown.get("_NET_WM_PID")) == program:
+                windows.append(shown)
+        return windows
 
-        window = wait_for(browser_window, 60)
-        self.assertIsNotNone(window, "no browser window")
+    def testEntryIsTheWindowsOwnOnX11(self):
+        self.skip_without_x11_session()
+        self.start_installed(dict(os.environ, GDK_BACKEND="x11"))
+        windows = wait_for(self.installed_windows, 60)
+        self.assertIsNotNone(windows, "no browser window")
         entry = self.entry()
         # GNOME's shell reads the id the program registers, others the window's class.
-        self.assertEqual(quoted(window["_GTK_APPLICATION_ID"]), [APP_ID])
-        self.assertEqual(quoted(window["WM_CLASS"])[1], entry["StartupWMClass"])
+        self.assertEqual(quoted(windows[0]["_GTK_APPLICATION_ID"]), [APP_ID])
+        self.assertEqual(quoted(windows[0]["WM_CLASS"])[1], entry["StartupWMClass"])
+
+    def testNewWindowActionOpensAWindow(self):
+        self.skip_without_x11_session()
+        # The action is started as the desktop starts it, with this environment.
+        with unittest.mock.patch.dict(os.environ, self.home_environment(), GDK_BACKEND="x11",
+                                      PATH=self.installed("bin") + os.pathsep +
+                                      os.environ["PATH"]):
+            program = self.start_installed(os.environ)
+            self.addCleanup(self.end_others_than, program)
+            self.assertTrue(wait_for(lambda: len(self.installed_windows()) == 1, 60),
+                            "no first window")
+            import gi
+            gi.require_version("Gio", "2.0")
+            from gi.repository import Gio
+            Gio.DesktopAppInfo.new_from_filename(
+                self.installed(f"share/applications/{APP_ID}.desktop")).launch_action(
+                    "new-window", None)
+            self.assertTrue(wait_for(lambda: len(self.installed_windows()) == 2, 60),
+                            "no second window")
+
+    def end_others_than(self, program):
+        for window in self.installed_windows():
+            pid = int(window["_NET_WM_PID"])
+            if pid != program.pid:
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
 
     def testEntryIsTheWindowsOwnOnWayland(self):
         weston = shutil.which("weston")
@@ -289,8 +332,10 @@ class InstalledCopy(unittest.TestCase):
 def main():
     names = ["InstalledCopy.test" + check for check in sys.argv[4:]]
     loader = unittest.defaultTestLoader
-    suite = loader.loadTestsFromNames(names, sys.modules[__name__]) if names else loader.loadTestsFromTestCase(
-        InstalledCopy)
+    if names:
+        suite = loader.loadTestsFromNames(names, sys.modules[__name__])
+    else:
+        suite = loader.loadTestsFromTestCase(InstalledCopy)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1
