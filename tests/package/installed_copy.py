@@ -27,15 +27,19 @@ WEB_TYPES = ("x-scheme-handler/http", "x-scheme-handler/https", "text/html",
              "application/xhtml+xml")
 
 
-def install(prefix):
+def install(prefix, staging=None):
     manifest = os.path.join(BUILD, "install_manifest.txt")
     kept = None
     if os.path.exists(manifest):
         with open(manifest, "rb") as old:
             kept = old.read()
+    environment = dict(os.environ)
+    environment.pop("DESTDIR", None)
+    if staging:
+        environment["DESTDIR"] = staging
     try:
         subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                       stdout=subprocess.DEVNULL)
+                       env=environment, stdout=subprocess.DEVNULL)
         with open(manifest, encoding="utf-8") as new:
             return [line for line in new.read().split("\n") if line]
     finally:
@@ -45,6 +49,15 @@ def install(prefix):
         else:
             with open(manifest, "wb") as old:
                 old.write(kept)
+
+
+def walk(top):
+    """Every file under top, links included."""
+    for folder, folders, files in os.walk(top):
+        # A link to a folder is listed among the folders, and is a file of the install.
+        for name in files + [name for name in folders
+                             if os.path.islink(os.path.join(folder, name))]:
+            yield os.path.join(folder, name)
 
 
 def desktop_entry(path):
@@ -141,12 +154,7 @@ class InstalledCopy(unittest.TestCase):
         return os.path.join(self.prefix, path)
 
     def testManifestListsEveryInstalledFile(self):
-        walked = set()
-        for folder, folders, files in os.walk(self.prefix):
-            # A link to a folder is listed among the folders, and is a file of the install.
-            for name in files + [name for name in folders
-                                 if os.path.islink(os.path.join(folder, name))]:
-                walked.add(os.path.join(folder, name))
+        walked = set(walk(self.prefix))
         # The desktop's own cache of the folder's entries, refreshed after the install, holds
         # every program's there: it is not Zendrel's to remove.
         walked.discard(self.installed("share/applications/mimeinfo.cache"))
@@ -161,6 +169,21 @@ class InstalledCopy(unittest.TestCase):
         self.assertTrue(os.access(link, os.X_OK))
         self.assertTrue(os.path.isfile(self.installed("lib/zendrel/default.htm")))
         self.assertTrue(os.path.isfile(self.installed("share/doc/zendrel/LICENSE")))
+
+    def testStagedInstallLeavesTheCachesToThePackage(self):
+        # A package's build stages the files for /usr, say, in a folder of its own; its
+        # triggers refresh the desktop's caches where it is installed.
+        target = os.path.join(self.scratch, "target")
+        os.makedirs(os.path.join(target, "share/applications"))
+        staging = os.path.join(self.scratch, "staging")
+        staged = install(target, staging)
+        self.assertEqual(list(walk(target)), [], "the build machine's own folders changed")
+        # The list names the files where the package puts them.
+        self.assertEqual(sorted(staged),
+                         sorted(target + path[len(self.prefix):] for path in self.manifest))
+        self.assertEqual(sorted(walk(staging)), sorted(staging + path for path in staged))
+        self.assertEqual(os.path.realpath(staging + target + "/bin/zendrel"),
+                         os.path.realpath(staging + target + "/lib/zendrel/zendrel"))
 
     def testIconsAtEverySize(self):
         entry = desktop_entry(self.installed(f"share/applications/{APP_ID}.desktop"))
