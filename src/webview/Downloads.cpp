@@ -20,7 +20,9 @@ namespace zendrel {
 namespace {
 
 constexpr const char* ownerKey = "zendrel-downloads";
-constexpr std::size_t permitsKept = 16;
+// Answers let through whose transfer never began (the engine dropped it) are not kept for
+// ever; a few at once is more than a user starts.
+constexpr std::size_t grantsKept = 4;
 
 std::string uriOf(WebKitURIRequest* request) {
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
@@ -129,38 +131,73 @@ void Downloads::watch(WebKitWebView* view) {
 }
 
 void Downloads::permit(const std::string& uri) {
-    permits_.push_back(uri);
-    if (permits_.size() > permitsKept) permits_.pop_front();
+    permit_ = uri;
 }
 
-bool Downloads::permitted(const std::string& uri) const {
-    return std::find(permits_.begin(), permits_.end(), uri) != permits_.end();
+void Downloads::withdraw(const std::string& uri) {
+    if (permit_ == uri) permit_.reset();
 }
 
-// A redirect carries on the load it belongs to, which the user did or did not start.
-void Downloads::mainLoadStarted(const char* uri) {
+void Downloads::redirected(const std::string& uri) {
+    if (permit_) permit_ = uri;
+}
+
+bool Downloads::takePermit(const std::string& uri) {
+    if (permit_ != uri) return false;
+    permit_.reset();
+    return true;
+}
+
+// A redirect carries on the load it belongs to, which the user did or did not start. Any other
+// permit waiting was for a frame of the page now going, or for a navigation that never came.
+void Downloads::mainLoadStarted() {
     told_.clear();
-    mainLoadPermitted_ = uri && permitted(uri);
 }
 
-void Downloads::mainLoadRedirected(const char* uri) {
-    if (mainLoadPermitted_ && uri) permit(uri);
+void Downloads::mainRequestSent(const char* uri) {
+    mainLoadPermitted_ = uri && permit_ == uri;
+    permit_.reset();
+}
+
+void Downloads::mainLoadEnded() {
+    mainLoadPermitted_ = false;
 }
 
 bool Downloads::decideResponse(WebKitPolicyDecision* decision) {
     auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+    const std::string uri = uriOf(webkit_response_policy_decision_get_request(response_decision));
+    const bool mainResource =
+        webkit_response_policy_decision_is_main_frame_main_resource(response_decision);
+    const bool permitted =
+        (mainResource && std::exchange(mainLoadPermitted_, false)) || takePermit(uri);
     if (webkit_response_policy_decision_is_mime_type_supported(response_decision) &&
         !isAttachment(response))
         return false;
-    const std::string uri = uriOf(webkit_response_policy_decision_get_request(response_decision));
-    if (permitted(uri)) {
+    if (permitted) {
+        const char* answered = webkit_uri_response_get_uri(response);
+        granted_.emplace_back(uri, answered ? answered : "");
+        if (granted_.size() > grantsKept) granted_.pop_front();
         webkit_policy_decision_download(decision);
     } else {
         webkit_policy_decision_ignore(decision);
         const char* suggested = webkit_uri_response_get_suggested_filename(response);
         tell("Download blocked: " + downloadName(suggested ? suggested : "", uri));
     }
+    return true;
+}
+
+// A transfer is the user's when its answer was let through, or when the engine started it
+// without an answer to decide on (a link with a download attribute) for a navigation of theirs.
+bool Downloads::takeGrant(WebKitDownload* download) {
+    const std::string uri = uriOf(webkit_download_get_request(download));
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const char* answered = response ? webkit_uri_response_get_uri(response) : nullptr;
+    const auto grant = std::find_if(granted_.begin(), granted_.end(), [&](const auto& g) {
+        return g.first == uri || (answered && g.second == answered);
+    });
+    if (grant == granted_.end()) return takePermit(uri);
+    granted_.erase(grant);
     return true;
 }
 
@@ -205,7 +242,7 @@ bool Downloads::decideDestination(Transfer& transfer, const std::string& suggest
     WebKitDownload* download = transfer.download.get();
     const std::string uri = uriOf(webkit_download_get_request(download));
     transfer.name = downloadName(suggested, uri);
-    if (!permitted(uri)) {
+    if (!takeGrant(download)) {
         transfer.refused = true;
         tell("Download blocked: " + transfer.name);
         webkit_download_cancel(download);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <sigc++/trackable.h>
@@ -33,14 +34,23 @@ class Downloads : public sigc::trackable {
     void watch(WebKitWebView* view);
 
     // A navigation the user started (their address, history, reload, or a gesture): a
-    // download it leads to may go ahead. Any other is refused.
+    // download it leads to, through its redirects, may go ahead. A permit is used up by that
+    // one navigation, and only the latest one waits: one click is one download, and no frame
+    // or later navigation of a page inherits it.
     void permit(const std::string& uri);
-    // The main frame's load began at, or was redirected to, this address (the view's own,
-    // which may be null).
-    void mainLoadStarted(const char* uri);
-    void mainLoadRedirected(const char* uri);
+    // The navigation to uri was refused or replaced by the program: its permit goes too.
+    void withdraw(const std::string& uri);
+    // A server redirected a navigation to uri: a permit still waiting for its answer follows.
+    void redirected(const std::string& uri);
+    // The main frame's load began, and its request went out for this address (the view's
+    // own, which may be null): the load takes the waiting permit when that is its own, and
+    // drops it otherwise.
+    void mainLoadStarted();
+    void mainRequestSent(const char* uri);
+    void mainLoadEnded();
     // A response the view cannot show, or one marked as an attachment, becomes a download
-    // when the user started it and is refused otherwise. False: the view shows it.
+    // when the user started it and is refused otherwise. False: the view shows it. Either way
+    // the answer uses up its navigation's permit.
     bool decideResponse(WebKitPolicyDecision* decision);
 
     // What the status line says once the main frame's load has ended: the latest download
@@ -62,11 +72,15 @@ class Downloads : public sigc::trackable {
     void tell(const std::string& text);
     void report(const std::string& reason);
     void drop(Transfer& transfer);
-    bool permitted(const std::string& uri) const;
+    bool takePermit(const std::string& uri);
+    bool takeGrant(WebKitDownload* download);
 
     GOwned<WebKitWebView> view_;
-    std::deque<std::string> permits_; // the latest addresses the user asked for
-    bool mainLoadPermitted_ = false;
+    std::optional<std::string> permit_; // the latest navigation the user started, not yet begun
+    bool mainLoadPermitted_ = false;    // the main frame's load now under way is the user's
+    // Answers let through as downloads whose transfer has not begun yet: their request's and
+    // their response's addresses.
+    std::deque<std::pair<std::string, std::string>> granted_;
     std::string told_; // the status text of downloads since the main frame's load began
     std::list<std::unique_ptr<Transfer>> transfers_;
 };

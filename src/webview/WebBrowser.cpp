@@ -47,6 +47,8 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
     connect("create", G_CALLBACK(onCreate));
     connect("web-process-terminated", G_CALLBACK(onProcessEnded));
+    connect("button-press-event", G_CALLBACK(onInput));
+    connect("key-press-event", G_CALLBACK(onInput));
     views.push_back(this);
     downloads_.watch(view_);
     downloads_.status = [this](const std::string& text) { raiseStatus(text); };
@@ -118,6 +120,7 @@ void WebBrowser::loadChanged(int event) {
     case WEBKIT_LOAD_STARTED: {
         phase_ = LoadPhase::provisional;
         watchdog_.loadStarted();
+        downloads_.mainLoadStarted();
         fullProgressHeld_ = false;
         announced_ = false;
         // The engine sets a load's first progress before it announces the load, and a server
@@ -128,7 +131,6 @@ void WebBrowser::loadChanged(int event) {
         break;
     }
     case WEBKIT_LOAD_REDIRECTED:
-        downloads_.mainLoadRedirected(webkit_web_view_get_uri(view_));
         announce(webkit_web_view_get_uri(view_));
         break;
     case WEBKIT_LOAD_COMMITTED:
@@ -170,6 +172,7 @@ void WebBrowser::loadEnded() {
     watchdog_.loadEnded();
     if (phase_ != LoadPhase::errorPage) phase_ = LoadPhase::idle;
     fullProgressHeld_ = false;
+    downloads_.mainLoadEnded();
     raiseStatus(std::string(endOfLoading));
     // A load that became a download, or whose frames tried one, ends before the download does
     // or after it was refused: the status line keeps saying what became of it.
@@ -238,7 +241,7 @@ void WebBrowser::raiseNewWindow(const std::string& uri) {
 // a load it did not ask for itself commits. A frame's requests are never the main resource.
 void WebBrowser::resourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request) {
     if (!loading() || resource != webkit_web_view_get_main_resource(view_)) return;
-    downloads_.mainLoadStarted(webkit_uri_request_get_uri(request));
+    downloads_.mainRequestSent(webkit_uri_request_get_uri(request));
     if (announced_) return;
     announce(noticeFor_.empty() ? webkit_uri_request_get_uri(request) : noticeFor_.c_str());
 }

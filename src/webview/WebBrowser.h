@@ -130,6 +130,10 @@ class WebBrowser {
     static void onProcessEnded(WebKitWebView*, int reason, WebBrowser* self) {
         self->processEnded(reason);
     }
+    static gboolean onInput(WebKitWebView*, GdkEvent*, WebBrowser* self) {
+        self->userInput_ = true;
+        return FALSE;
+    }
     static void onCheckedIn(GObject* view, GAsyncResult* result, gpointer self);
 
     gboolean decidePolicy(WebKitPolicyDecision* decision, int type);
@@ -187,6 +191,10 @@ class WebBrowser {
     // The address whose offline notice is loading: the notice's own request is for about:blank,
     // but it is shown, and announced, as that address.
     std::string noticeFor_;
+    // The user pressed a button or a key in the page since a gesture last let a download go:
+    // the engine lends a click's gesture to the page's timers for a while, and one click is
+    // one download.
+    bool userInput_ = false;
 };
 
 } // namespace zendrel

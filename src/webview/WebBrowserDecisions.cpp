@@ -7,6 +7,7 @@
 #include "OfflineMode.h"
 
 #include <cstring>
+#include <utility>
 
 #include <webkit2/webkit2.h>
 
@@ -99,6 +100,7 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
         if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
         if (!cancel && showsOfflinePage(action, uri)) {
             // Offline, the engine would only say that a content blocker stopped the page.
+            downloads_.withdraw(uri);
             webkit_policy_decision_ignore(decision);
             g_object_unref(decision);
             noticeFor_ = uri;
@@ -109,14 +111,16 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
     } else if (offline_ && !filtered_ && isWebAddress(uri)) {
         cancel = true;
     }
-    if (cancel)
+    if (cancel) {
+        downloads_.withdraw(uri);
         webkit_policy_decision_ignore(decision);
-    else
+    } else
         webkit_policy_decision_use(decision);
     g_object_unref(decision);
 }
 
 // Only the user starts a download: an address of theirs, their history or reload, or a click.
+// A server's redirect is no new start: it carries on the navigation it redirects.
 void WebBrowser::permitDownloads(WebKitPolicyDecision* decision) {
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -125,7 +129,10 @@ void WebBrowser::permitDownloads(WebKitPolicyDecision* decision) {
     const bool ownHistory = asked_ && (type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
                                        type == WEBKIT_NAVIGATION_TYPE_RELOAD);
     asked_ = false;
-    if (webkit_navigation_action_is_user_gesture(action) || ownHistory || ownRequests_.has(uri))
+    const bool gesture = webkit_navigation_action_is_user_gesture(action);
+    if (webkit_navigation_action_is_redirect(action))
+        downloads_.redirected(uri);
+    else if (ownHistory || ownRequests_.has(uri) || (gesture && std::exchange(userInput_, false)))
         downloads_.permit(uri);
 }
 

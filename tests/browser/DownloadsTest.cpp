@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 
+#include "Hostile.h"
 #include "TestServer.h"
 
 #include <filesystem>
@@ -48,6 +49,33 @@ class DownloadsTest : public BrowserFixture {
     }
     bool seenStatus(const std::string& text) {
         return std::find(seen.begin(), seen.end(), text) != seen.end();
+    }
+    std::size_t seenStarting(const std::string& start) {
+        return static_cast<std::size_t>(std::count_if(
+            seen.begin(), seen.end(), [&](auto& text) { return text.rfind(start, 0) == 0; }));
+    }
+    // Clicks the middle of the page as the user would: the view gets the button's press and
+    // release as from the display, whatever other windows cover it on the shared display.
+    void clickPage() {
+        Gtk::Widget& view = first->wb.widget();
+        GdkWindow* window = gtk_widget_get_window(view.gobj());
+        GtkAllocation place;
+        gtk_widget_get_allocation(view.gobj(), &place);
+        const bool own = gtk_widget_get_has_window(view.gobj());
+        GdkDevice* pointer =
+            gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->button.window = GDK_WINDOW(g_object_ref(window));
+            event->button.send_event = TRUE;
+            event->button.time = GDK_CURRENT_TIME;
+            event->button.x = (own ? 0 : place.x) + place.width / 2.0;
+            event->button.y = (own ? 0 : place.y) + place.height / 2.0;
+            event->button.button = 1;
+            gdk_event_set_device(event, pointer);
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
     }
     bool saved(const std::string& name) {
         return waitUntil([&] { return status() == "Saved " + downloads.file(name); });
@@ -203,29 +231,58 @@ TEST_F(DownloadsTest, APageCannotDownloadWithoutTheUser) {
         EXPECT_TRUE(seenStatus("Download blocked: " + std::string(name))) << name;
 }
 
+// One click is one download: a permit is used up by the navigation it was given for, and no
+// frame or later navigation of the page inherits it.
+TEST_F(DownloadsTest, OneClickSavesOneFile) {
+    noteStatuses();
+    for (const HostilePage& page : hostilePages()) {
+        if (page.attack != Attack::downloadsFromOneClick) continue;
+        SCOPED_TRACE(page.name);
+        const TempFolder own;
+        setenv("XDG_DOWNLOAD_DIR", own.path().c_str(), 1);
+        seen.clear();
+        for (const auto& [path, response] : page.routes)
+            server.route(path, response);
+        first->wb.Navigate(server.url("/hostile"));
+        ASSERT_TRUE(loaded(*first, server.url("/hostile")));
+        clickPage();
+        // Frames load no page of their own, so only the downloads speak in the status line.
+        EXPECT_TRUE(waitUntil([&] {
+            return seenStatus("Saved " + own.file(page.saved)) &&
+                   seenStarting("Download blocked: ") >= page.refused;
+        })) << testing::PrintToString(seen);
+        EXPECT_EQ(snapshot(own.path()),
+                  (std::map<std::string, std::string>{{page.saved, "bytes of " + page.saved}}));
+    }
+}
+
 TEST_F(DownloadsTest, ALinkTheUserFollowsAndItsRedirectAreSaved) {
-    server.route("/page", Response{.body = "<a id=a href='/via'>get</a><iframe src='/frame'>"});
-    server.route("/frame", Response{.body = "<a id=b href='/frame.bin'>get</a>"});
+    const std::string whole = "style='display:block;position:fixed;left:0;top:0;width:100%;"
+                              "height:100%;border:0;margin:0'";
+    server.route("/page", Response{.body = "<a " + whole + " href='/via'>get</a>"});
+    server.route("/framed", Response{.body = "<iframe " + whole + " src='/frame'></iframe>"});
+    server.route("/frame", Response{.body = "<a " + whole + " href='/frame.bin'>get</a>"});
     server.route("/via", Response{.status = 302, .headers = {{"Location", "/files/tool.tar"}}});
     server.route("/files/tool.tar", Response{.contentType = "application/x-tar", .body = "tar"});
     server.route("/frame.bin", attachment("frame.bin", "from the frame"));
-    first->wb.Navigate(server.url("/page"));
-    ASSERT_TRUE(loaded(*first, server.url("/page")));
-    // A script run by the program stands for the user's click: it carries a user gesture.
     const struct {
         const char* name;
-        const char* click;
+        const char* page;
         std::string file, body;
     } rows[] = {
-        {"a link of the page, redirected", "document.getElementById('a').click()", "tool.tar",
-         "tar"},
-        {"a link inside a frame", "frames[0].document.getElementById('b').click()", "frame.bin",
-         "from the frame"},
+        {"a link of the page, redirected", "/page", "tool.tar", "tar"},
+        {"a link inside a frame", "/framed", "frame.bin", "from the frame"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        webkit_web_view_evaluate_javascript(first->wb.engineView(), row.click, -1, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
+        first->wb.Navigate(server.url(row.page));
+        ASSERT_TRUE(loaded(*first, server.url(row.page)));
+        ASSERT_TRUE(waitUntil([&] {
+            return evaluate(first->wb.engineView(),
+                            "document.readyState == 'complete' && (!frames[0] || "
+                            "frames[0].document.readyState == 'complete')") == "true";
+        }));
+        clickPage();
         ASSERT_TRUE(saved(row.file)) << status();
         EXPECT_EQ(downloads.read(row.file), row.body);
     }

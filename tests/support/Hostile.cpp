@@ -47,7 +47,66 @@ void body(int connection, const std::string& content) {
                             std::to_string(content.size()) + "\r\n\r\n" + content);
 }
 
+Response attachment(const std::string& name) {
+    return Response{.contentType = "application/octet-stream",
+                    .body = "bytes of " + name,
+                    .headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
+}
+
+Response redirect(const std::string& to) {
+    return Response{.status = 302, .headers = {{"Location", to}}};
+}
+
+// A page whose link #go, over the whole page, is the user's, and whose script runs `after` while
+// the click is handled (with the click's event as `e`).
+Response clickedPage(const std::string& link, const std::string& after) {
+    return Response{.body = "<a id=go style='display:block;position:fixed;left:0;top:0;"
+                            "width:100%;height:100%' href='" +
+                            link +
+                            "'>get</a><script>"
+                            "function frame(src) {"
+                            "  const f = document.createElement('iframe');"
+                            "  f.style.display = 'none'; f.src = src;"
+                            "  document.body.appendChild(f); }"
+                            "document.getElementById('go').addEventListener('click', (e) => {" +
+                            after + "});</script>"};
+}
+
 } // namespace
+
+std::vector<HostilePage> hostilePages() {
+    std::vector<HostilePage> pages;
+    // The clicked address again and again, in hidden frames, long after the click.
+    pages.push_back({"replays the clicked download in hidden frames",
+                     Attack::downloadsFromOneClick,
+                     {{"/hostile", clickedPage("/replay", "let n = 0; const t = setInterval(() => {"
+                                                          "  frame('/replay');"
+                                                          "  if (++n == 6) clearInterval(t);"
+                                                          "}, 150);")},
+                      {"/replay", attachment("replay.txt")}},
+                     "replay.txt",
+                     6});
+    // Frames made while the click is handled carry the click's gesture: only the first of them
+    // is the user's one download.
+    std::vector<std::pair<std::string, Response>> routes = {
+        {"/hostile", clickedPage("/drop15", "e.preventDefault();"
+                                            "for (let i = 0; i < 16; ++i) frame('/drop' + i);")}};
+    for (int i = 0; i < 16; ++i)
+        routes.push_back({"/drop" + std::to_string(i), attachment("drop" + std::to_string(i))});
+    pages.push_back({"opens sixteen frames inside the click", Attack::downloadsFromOneClick,
+                     std::move(routes), "drop0", 15});
+    // Every address on the way to the clicked download, asked for again in frames.
+    routes = {{"/hostile", clickedPage("/hop1", "setTimeout(() => {"
+                                                "  for (let i = 1; i <= 4; ++i) frame('/hop' + i);"
+                                                "}, 500);")},
+              {"/hop1", redirect("/hop2")},
+              {"/hop2", redirect("/hop3")},
+              {"/hop3", redirect("/hop4")},
+              {"/hop4", attachment("chain.txt")}};
+    pages.push_back({"asks again for each address of the redirected download",
+                     Attack::downloadsFromOneClick, std::move(routes), "chain.txt", 4});
+    return pages;
+}
 
 std::vector<HostileCase> hostileCases() {
     static const std::string bomb = gzipOfZeros(100u << 20);

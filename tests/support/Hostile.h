@@ -1,6 +1,9 @@
 #pragma once
 
-// Servers that misbehave, for the transfer component and the windows that use it.
+// Servers that misbehave, for the transfer component and the windows that use it, spellings
+// of addresses, and pages that attack the window they are shown in.
+#include "TestServer.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,5 +32,25 @@ struct AddressSpelling {
 // Spellings of addresses of the server at port: host case, quotes and angle brackets, IPv4
 // forms, dot segments, percent-encoding. Each row has a path of its own.
 std::vector<AddressSpelling> addressSpellings(std::uint16_t port);
+
+// What a hostile page is after.
+enum class Attack {
+    // Many files from one click: the page's link `#go`, over the whole page, clicked once by
+    // the user, asks for a download, and the page then asks for more by itself.
+    downloadsFromOneClick,
+};
+
+struct HostilePage {
+    const char* name;
+    Attack attack;
+    // The page is served at "/hostile"; these are it and every address it uses.
+    std::vector<std::pair<std::string, Response>> routes;
+    // downloadsFromOneClick: the one file the click saves, and how many answers sent as
+    // downloads are refused ("Download blocked: …") after it.
+    std::string saved;
+    std::size_t refused = 0;
+};
+
+std::vector<HostilePage> hostilePages();
 
 } // namespace zendrel::test
