@@ -2,6 +2,7 @@
 
 #include "DownloadNames.h"
 #include "Engine.h"
+#include "EngineAddress.h"
 #include "Failure.h"
 
 #include <algorithm>
@@ -130,20 +131,21 @@ void Downloads::watch(WebKitWebView* view) {
     g_object_set_data(G_OBJECT(view), ownerKey, this);
 }
 
+// Permits are kept, and compared, in the engine's spelling of their address.
 void Downloads::permit(const std::string& uri) {
-    permit_ = uri;
+    permit_ = engineAddress(uri);
 }
 
 void Downloads::withdraw(const std::string& uri) {
-    if (permit_ == uri) permit_.reset();
+    if (permit_ == engineAddress(uri)) permit_.reset();
 }
 
 void Downloads::redirected(const std::string& uri) {
-    if (permit_) permit_ = uri;
+    if (permit_) permit_ = engineAddress(uri);
 }
 
 bool Downloads::takePermit(const std::string& uri) {
-    if (permit_ != uri) return false;
+    if (permit_ != engineAddress(uri)) return false;
     permit_.reset();
     return true;
 }
@@ -155,7 +157,7 @@ void Downloads::mainLoadStarted() {
 }
 
 void Downloads::mainRequestSent(const char* uri) {
-    mainLoadPermitted_ = uri && permit_ == uri;
+    mainLoadPermitted_ = uri && permit_ == engineAddress(uri);
     permit_.reset();
 }
 
