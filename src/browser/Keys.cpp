@@ -2,6 +2,7 @@
 
 #include "PageRules.h"
 #include "PageTools.h"
+#include "Program.h"
 #include "frmBrowser.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -79,6 +80,8 @@ bool WindowKeys::Form_KeyDown(const GdkEventKey& key) {
         {GDK_KEY_F3, none, Command::FindNext},
         {GDK_KEY_F3, shift, Command::FindPrevious},
         {GDK_KEY_p, ctrl, Command::Print},
+        {GDK_KEY_w, ctrl, Command::Close},
+        {GDK_KEY_q, ctrl, Command::Quit},
     };
     // With Caps Lock on, Ctrl+R comes as a capital R.
     const guint pressed = gdk_keyval_to_lower(key.keyval);
@@ -148,6 +151,10 @@ void WindowKeys::run(Command command) {
     case Command::Print:
         printPage(window_.wb, window_);
         return;
+    case Command::Close:
+        return window_.mnuFileExit_Click();
+    case Command::Quit:
+        return window_.program_.closeEveryWindow();
     }
 }
 

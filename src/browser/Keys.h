@@ -39,7 +39,9 @@ class WindowKeys {
         Find,
         FindNext,
         FindPrevious,
-        Print
+        Print,
+        Close,
+        Quit
     };
 
     bool Form_KeyDown(const GdkEventKey& key);

@@ -34,6 +34,7 @@ void Program::showBrowserWindow(frmBrowser& window) {
 frmSource& Program::sourceWindow() {
     if (source_) return *source_;
     source_ = std::make_unique<frmSource>(sourceIcon());
+    source_->QuitRequested.connect(sigc::mem_fun(*this, &Program::closeEveryWindow));
     // Closing the source window discards it and its text; the next View Source makes a new one.
     adopt(*source_);
     return *source_;
@@ -55,6 +56,13 @@ void Program::adopt(Gtk::Window& window) {
         Glib::signal_idle().connect_once(
             sigc::bind(sigc::mem_fun(*this, &Program::forget), &window));
     });
+}
+
+void Program::closeEveryWindow() {
+    // Each window goes once its close has returned, so the list stays as it is meanwhile.
+    for (frmBrowser* window : browserWindows())
+        window->close();
+    if (source_) source_->close();
 }
 
 void Program::forget(const Gtk::Window* window) {

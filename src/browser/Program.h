@@ -29,6 +29,8 @@ class Program : public sigc::trackable {
     frmBrowser& loadBrowserWindow();
     void showBrowserWindow(frmBrowser& window);
     std::vector<frmBrowser*> browserWindows() const;
+    // Ctrl+Q: closes every browser window and the source window, each as its close box does.
+    void closeEveryWindow();
 
     // The one source window of the program, made at its opening size when there is none.
     frmSource& sourceWindow();

@@ -12,6 +12,7 @@
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/window.h>
+#include <sigc++/signal.h>
 
 namespace zendrel {
 
@@ -24,7 +25,12 @@ class frmSource : public Gtk::Window {
 
     SourceText txtSource;
 
+    // Ctrl+Q: the user asks for every window of the program to close.
+    sigc::signal<void()> QuitRequested;
+
   private:
+    bool Form_KeyDown(const GdkEventKey& key);
+
     Gtk::Fixed client_;
 };
 

@@ -72,6 +72,42 @@ class Snapshot {
     int clientX_ = 0, clientY_ = 0;
 };
 
+// The visible menu that holds an item of the given caption, and that item.
+inline std::pair<GtkWidget*, GtkWidget*> shownMenuItem(const std::string& caption) {
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window->gobj()));
+        if (!window->get_visible() || !child || !GTK_IS_MENU(child)) continue;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+        GtkWidget* found = nullptr;
+        for (GList* item = items; item && !found; item = item->next)
+            if (GTK_IS_MENU_ITEM(item->data)) {
+                const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data));
+                if (label && label == caption) found = GTK_WIDGET(item->data);
+            }
+        g_list_free(items);
+        if (found) return {child, found};
+    }
+    return {nullptr, nullptr};
+}
+
+// Waits for a menu that holds the item to show, then chooses the item with the arrow keys and
+// Enter, as the user does.
+inline void chooseFromShownMenu(const std::string& caption) {
+    ASSERT_TRUE(waitUntil([&] { return shownMenuItem(caption).first != nullptr; }))
+        << "no menu showed " << caption;
+    auto [menu, item] = shownMenuItem(caption);
+    Gtk::Widget& shell = *Glib::wrap(menu);
+    for (int step = 0; step < 20; ++step) {
+        if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu)) == item) break;
+        sendKey(shell, GDK_KEY_Down);
+    }
+    ASSERT_EQ(gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu)), item);
+    // The menu goes on the press, so the release may reach another window: the choice is made
+    // once the menu has gone.
+    gtk_test_widget_send_key(shell.gobj(), GDK_KEY_Return, GdkModifierType(0));
+    EXPECT_TRUE(waitUntil([&] { return !gtk_widget_get_mapped(menu); })) << "the menu stayed";
+}
+
 class BrowserFixture : public ::testing::Test {
   protected:
     BrowserFixture() {

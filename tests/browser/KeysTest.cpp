@@ -1,6 +1,7 @@
 #include "KeysFixture.h"
 
 #include "PageTools.h"
+#include "frmSource.h"
 
 #include <filesystem>
 
@@ -238,6 +239,85 @@ TEST_F(KeysTest, CtrlPOpensTheEnginesPrintDialog) {
         EXPECT_EQ(seen, 1);
         EXPECT_EQ(owner, &w);
         EXPECT_TRUE(waitUntil([&] { return printDialogs().empty(); }, 5s));
+    }
+}
+
+// A key pressed and released in a window, handed to it as the display hands it over. Not sent
+// through the display: a window that closes on the press would leave the release to another.
+void putKey(Gtk::Window& window, guint key, GdkModifierType modifiers) {
+    GdkDevice* keyboard =
+        gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+        event->key.keyval = key;
+        event->key.state = modifiers;
+        event->key.time = GDK_CURRENT_TIME;
+        GdkKeymapKey* codes = nullptr;
+        gint found = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                              key, &codes, &found) &&
+            found > 0)
+            event->key.hardware_keycode = static_cast<guint16>(codes[0].keycode);
+        g_free(codes);
+        gdk_event_set_device(event, keyboard);
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
+}
+
+TEST_F(KeysTest, CtrlWClosesItsWindowAndCtrlQEveryWindow) {
+    enum class Where { AddressBox, Page, SourceWindow };
+    struct Row {
+        const char* name;
+        Where where;
+        guint key;
+        GdkModifierType modifiers;
+        std::size_t browsersLeft; // of two
+        bool sourceLeft;
+    };
+    const auto ctrl = GDK_CONTROL_MASK;
+    const Row rows[] = {
+        {"Ctrl+W, focus in the address box", Where::AddressBox, GDK_KEY_w, ctrl, 1, true},
+        {"Ctrl+W, focus in the page", Where::Page, GDK_KEY_w, ctrl, 1, true},
+        {"Ctrl+W with Caps Lock", Where::Page, GDK_KEY_W, GdkModifierType(ctrl | GDK_LOCK_MASK), 1,
+         true},
+        {"Ctrl+W in the source window", Where::SourceWindow, GDK_KEY_w, ctrl, 2, false},
+        {"Escape in the source window", Where::SourceWindow, GDK_KEY_Escape, GdkModifierType(0), 2,
+         false},
+        {"Ctrl+Q in a browser window", Where::Page, GDK_KEY_q, ctrl, 0, false},
+        {"Ctrl+Q in the source window", Where::SourceWindow, GDK_KEY_q, ctrl, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Two browser windows, each with its page, and the source window.
+        while (program.browserWindows().size() < 2)
+            ASSERT_TRUE(waitForStart(program.openBrowserWindow()));
+        frmSource& source = program.sourceWindow();
+        source.show();
+        frmBrowser& w = *program.browserWindows().front();
+        open(w, "/page", "Page");
+        ASSERT_TRUE(waitUntil([&] { return source.get_mapped() && w.get_mapped(); }));
+        const std::vector<frmBrowser*> before = program.browserWindows();
+
+        if (row.where == Where::SourceWindow) {
+            source.present();
+            putKey(source, row.key, row.modifiers);
+        } else {
+            focus(w, row.where == Where::Page ? Focus::Page : Focus::AddressBox);
+            putKey(w, row.key, row.modifiers);
+        }
+        // The windows that a key closes are closed together, and each goes once its close has
+        // returned: when the last expected one has gone, any other would have gone too.
+        EXPECT_TRUE(waitUntil([&] {
+            return program.browserWindows().size() == row.browsersLeft &&
+                   (program.openSourceWindow() != nullptr) == row.sourceLeft;
+        })) << program.browserWindows().size()
+            << " browser windows left";
+        // Ctrl+W closes the window it was pressed in.
+        if (row.browsersLeft == 1) {
+            EXPECT_EQ(program.browserWindows().front(), before.back());
+        }
     }
 }
 

@@ -20,37 +20,10 @@ std::string pageWith(const std::string& element, const std::string& script = "")
            element + "<script>" + script + "</script></body></html>";
 }
 
-// The visible menu that holds an item of the given caption, and that item.
-std::pair<GtkWidget*, GtkWidget*> shownMenuItem(const std::string& caption) {
-    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window->gobj()));
-        if (!window->get_visible() || !child || !GTK_IS_MENU(child)) continue;
-        GList* items = gtk_container_get_children(GTK_CONTAINER(child));
-        GtkWidget* found = nullptr;
-        for (GList* item = items; item && !found; item = item->next)
-            if (GTK_IS_MENU_ITEM(item->data)) {
-                const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data));
-                if (label && label == caption) found = GTK_WIDGET(item->data);
-            }
-        g_list_free(items);
-        if (found) return {child, found};
-    }
-    return {nullptr, nullptr};
-}
-
 // A right click on the page, then its menu's item chosen with the arrow keys and Enter.
 void chooseFromPageMenu(frmBrowser& window, const std::string& caption) {
     test::clickAt(window.wb.widget(), hereX, hereY, 3);
-    ASSERT_TRUE(waitUntil([&] { return shownMenuItem(caption).first != nullptr; }))
-        << "the page's menu never showed " << caption;
-    auto [menu, item] = shownMenuItem(caption);
-    Gtk::Widget& shell = *Glib::wrap(menu);
-    for (int step = 0; step < 20; ++step) {
-        if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu)) == item) break;
-        test::sendKey(shell, GDK_KEY_Down);
-    }
-    ASSERT_EQ(gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu)), item);
-    test::sendKey(shell, GDK_KEY_Return);
+    test::chooseFromShownMenu(caption);
 }
 
 TEST_F(NewWindowTest, EachWayALinkAsksForANewWindow) {
