@@ -83,8 +83,8 @@ frmBrowser::frmBrowser(Program& program)
     wb.NewWindow = [this](const std::string& url) { wb_NewWindow(url); };
     wb.DownloadFailed = [this](const std::string& reason) { wb_DownloadFailed(reason); };
     // The program's own fetch signs in as the view does.
-    Inet1.cookiesFor = viewCookiesFor;
-    Inet1.cookiesReceived = giveViewCookies;
+    Inet1.cookiesFor = [this](const std::string& url) { return fetchCookies_.forHop(url); };
+    Inet1.cookiesSet = NavigationCookies::set;
     cmdBack.signal_clicked().connect([this] { cmdBack_Click(); });
     cmdFoward.signal_clicked().connect([this] { cmdFoward_Click(); });
     cmdStop.signal_clicked().connect([this] { cmdStop_Click(); });

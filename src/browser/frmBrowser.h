@@ -15,6 +15,7 @@
 #include "Layout.h"
 #include "MenuCheckItem.h"
 #include "StatusTracking.h"
+#include "ViewCookies.h"
 #include "WebBrowser.h"
 
 #include <functional>
@@ -127,7 +128,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void mnuToolsPicture_Click();
     void mnuViewSource_Click();
     std::string fetchSource(const std::string& address);
-    std::string fetch(const std::string& address);
+    std::string fetch(const std::string& address, const std::string& from = "");
     void openQuickLaunchSite(const std::string& site);
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();
@@ -155,6 +156,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     gulong listActivation_ = 0;
     sigc::connection pendingResize_;
     sigc::connection fitOnShow_;
+    NavigationCookies fetchCookies_; // the cookies of the fetch under way, hop by hop
 
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
     Gtk::MenuBar menuBar_;

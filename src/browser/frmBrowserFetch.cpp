@@ -27,7 +27,7 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, boo
         return;
     }
     try {
-        const std::string text = fetch(URL);
+        const std::string text = fetch(URL, How.from);
         Cancel = true;
         writePageCopy(program_.folder(), text);
         wb.showCopy(pageMarkup(quotedRecord(text), Inet1.contentType()), Inet1.effectiveAddress());
@@ -60,8 +60,10 @@ std::string frmBrowser::fetchSource(const std::string& address) {
 // One fetch of the window's own, waited for in the handler that asks for it. The windows go on
 // drawing meanwhile, but no handler of the program starts until this one is done; a fetch
 // that takes a while shows its box, whose Cancel ends it.
-std::string frmBrowser::fetch(const std::string& address) {
+// The fetch sends the cookies the view would send for a navigation from the page at from.
+std::string frmBrowser::fetch(const std::string& address, const std::string& from) {
     Inet1.offline = !state.blnOnline;
+    fetchCookies_ = NavigationCookies(from);
     const WebBrowser::Hold hold;
     FetchWait wait(*this, address);
     return Inet1.OpenURL(address, 0, [&] { return wait.pump(); });

@@ -1,18 +1,20 @@
 #pragma once
 
-// Cookies in the line form of libcurl's cookie engine (the Netscape cookie file): plain
-// rules, no display.
+// The cookie lines of a request and its answer: plain rules, no display.
 #include "Cookie.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zendrel {
 
-std::string cookieLine(const Cookie& cookie);
-// The cookie of one line, or nothing for a line that is no cookie (a comment, too few fields,
-// a name or value with a tab or line break).
-std::optional<Cookie> parseCookieLine(std::string_view line);
+// The Cookie header's value that sends the cookies, in their order, as the view sends them:
+// "name=value" each, a cookie without a name as its value alone, bytes unchanged; "" for none.
+std::string cookieHeader(const std::vector<Cookie>& cookies);
+// The value of a Set-Cookie header line of an answer ("Set-Cookie: a=b; Path=/" gives
+// "a=b; Path=/"), or nothing for a line that is none.
+std::optional<std::string> setCookieValue(std::string_view headerLine);
 
 } // namespace zendrel

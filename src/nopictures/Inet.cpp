@@ -7,6 +7,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 namespace zendrel {
@@ -14,10 +15,12 @@ namespace {
 
 constexpr long connectSeconds = 15;
 constexpr long stallSeconds = 30; // fewer than 1 byte a second for this long gives up
+constexpr long maxRedirects = 20;
 
 struct Transfer {
     std::string body;
     bool tooLarge = false;
+    std::vector<std::string> setCookies; // the Set-Cookie headers of the answer
 };
 
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
@@ -29,6 +32,13 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
         return 0;
     }
     transfer->body.append(data, bytes);
+    return bytes;
+}
+
+std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    const std::size_t bytes = size * count;
+    if (auto cookie = setCookieValue(std::string_view(data, bytes)))
+        static_cast<Transfer*>(user)->setCookies.push_back(std::move(*cookie));
     return bytes;
 }
 
@@ -52,48 +62,9 @@ std::string fetchable(std::string_view address) {
     return url;
 }
 
-// curl's cookie engine holds the cookies of this fetch only: the view's for the address, and
-// what the answers set, redirects included, each sent only where it belongs.
-std::vector<std::string> startCookies(CURL* curl, const std::vector<Cookie>& cookies) {
-    const CurlLibrary& api = curlLibrary();
-    api.easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    std::vector<std::string> lines;
-    for (const Cookie& cookie : cookies) {
-        lines.push_back(cookieLine(cookie));
-        api.easy_setopt(curl, CURLOPT_COOKIELIST, lines.back().c_str());
-    }
-    // What curl made of them, to tell them from the ones the answers set.
-    lines.clear();
-    curl_slist* held = nullptr;
-    api.easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
-    for (curl_slist* item = held; item; item = item->next)
-        lines.emplace_back(item->data);
-    api.slist_free_all(held);
-    return lines;
-}
-
-// What the answers changed: first the cookies sent that curl no longer holds (an answer
-// ended or replaced them), as expired ones so that the view drops them too, then the cookies
-// the answers set.
-std::vector<Cookie> receivedCookies(CURL* curl, const std::vector<std::string>& sent) {
-    const CurlLibrary& api = curlLibrary();
-    std::vector<std::string> now;
-    curl_slist* held = nullptr;
-    api.easy_getinfo(curl, CURLINFO_COOKIELIST, &held);
-    for (curl_slist* item = held; item; item = item->next)
-        now.emplace_back(item->data);
-    api.slist_free_all(held);
-    std::vector<Cookie> received;
-    for (const std::string& line : sent)
-        if (std::find(now.begin(), now.end(), line) == now.end())
-            if (auto cookie = parseCookieLine(line)) {
-                cookie->expires = 1;
-                received.push_back(*cookie);
-            }
-    for (const std::string& line : now)
-        if (std::find(sent.begin(), sent.end(), line) == sent.end())
-            if (auto cookie = parseCookieLine(line)) received.push_back(*cookie);
-    return received;
+// A redirect the fetch follows, as the view follows it: a GET of the new address.
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 } // namespace
@@ -164,16 +135,16 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
             throw Failure(refused, std::string("The transfer library refused ") + name + " (" +
                                        api.easy_strerror(refused) + "), so nothing was fetched");
     };
-    set(CURLOPT_URL, "CURLOPT_URL", url.c_str());
     set(CURLOPT_DEFAULT_PROTOCOL, "CURLOPT_DEFAULT_PROTOCOL", "http");
     set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https,file");
+    // Redirects are followed here, hop by hop, each with the view's cookies for its address;
+    // curl's own following stays limited as well.
+    set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L);
     set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
-    set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
-    set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", 20L);
+    set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", maxRedirects);
     set(CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT", connectSeconds);
     set(CURLOPT_LOW_SPEED_LIMIT, "CURLOPT_LOW_SPEED_LIMIT", 1L);
     set(CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME", stallSeconds);
-    set(CURLOPT_TIMEOUT, "CURLOPT_TIMEOUT", static_cast<long>(totalLimit.count()));
     set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE", static_cast<curl_off_t>(maxBody));
     set(CURLOPT_ACCEPT_ENCODING, "CURLOPT_ACCEPT_ENCODING", "");
     set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
@@ -181,17 +152,41 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
     set(CURLOPT_ERRORBUFFER, "CURLOPT_ERRORBUFFER", message);
     set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", receive);
     set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", &transfer);
-    const std::vector<std::string> sent =
-        cookiesFor ? startCookies(curl, cookiesFor(url)) : std::vector<std::string>{};
+    set(CURLOPT_HEADERFUNCTION, "CURLOPT_HEADERFUNCTION", receiveHeader);
+    set(CURLOPT_HEADERDATA, "CURLOPT_HEADERDATA", &transfer);
 
-    const CURLcode code = handle_->perform(waiting);
-    // A sign-in answered by a failing page is still a sign-in.
-    if (cookiesFor) {
-        const std::vector<Cookie> received = receivedCookies(curl, sent);
-        // The engine and its list of files go with this fetch; a reset would keep the one
-        // and lose the other.
-        api.easy_setopt(curl, CURLOPT_COOKIEFILE, nullptr);
-        if (cookiesReceived && !received.empty()) cookiesReceived(received);
+    const auto deadline = std::chrono::steady_clock::now() + totalLimit;
+    std::string hop = url;
+    CURLcode code = CURLE_OK;
+    for (long redirects = 0;; ++redirects) {
+        set(CURLOPT_URL, "CURLOPT_URL", hop.c_str());
+        // A redirect leads only to the web, never to a local file.
+        if (redirects > 0) set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
+        // The limit holds for the whole fetch, its redirects included.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS",
+            std::max(1L, static_cast<long>(left.count())));
+        const std::string cookies = cookiesFor ? cookieHeader(cookiesFor(hop)) : std::string();
+        set(CURLOPT_COOKIE, "CURLOPT_COOKIE", cookies.empty() ? nullptr : cookies.c_str());
+        transfer = Transfer{};
+        message[0] = '\0';
+        code = handle_->perform(waiting);
+        // A sign-in answered by a failing page is still a sign-in.
+        if (cookiesSet && !transfer.setCookies.empty()) cookiesSet(hop, transfer.setCookies);
+        if (code != CURLE_OK) break;
+        long status = 0;
+        api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        const char* next = nullptr;
+        api.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+        if (!isRedirect(status) || !next) break;
+        if (redirects == maxRedirects) {
+            code = CURLE_TOO_MANY_REDIRECTS;
+            std::snprintf(message, sizeof message, "Maximum (%ld) redirects followed",
+                          maxRedirects);
+            break;
+        }
+        hop = next;
     }
     api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_ABORTED_BY_CALLBACK) throw Failure(failures::Cancelled, "Cancelled");

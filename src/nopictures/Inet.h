@@ -38,10 +38,12 @@ class Inet {
     std::string OpenURL(const std::string& address, int dataType = 0,
                         const std::function<bool()>& waiting = {});
 
-    // Where a fetch finds the cookies to send for its address, and leaves the cookies that its
-    // answers set; without them it sends and keeps none.
+    // Where a fetch finds the cookies to send to each address it asks for, a redirect's
+    // included, and leaves the Set-Cookie headers of each answer with the address that sent
+    // them; without them it sends and keeps none.
     std::function<std::vector<Cookie>(const std::string& url)> cookiesFor;
-    std::function<void(const std::vector<Cookie>& cookies)> cookiesReceived;
+    std::function<void(const std::string& url, const std::vector<std::string>& setCookies)>
+        cookiesSet;
 
     // The content type that the last successful fetch declared, or "".
     const std::string& contentType() const { return contentType_; }

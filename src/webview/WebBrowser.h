@@ -46,6 +46,9 @@ enum class NavigationKind {
 
 struct Navigation {
     NavigationKind kind = NavigationKind::Request;
+    // The address of the page it comes from, or "" for a request of the program's own (an
+    // address the user typed or chose, a page's request for a new window).
+    std::string from;
     // Set by the handler: the navigation goes ahead without its pictures.
     bool withoutPictures = false;
 };

@@ -87,8 +87,12 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
     }
     bool cancel = false;
     blockNetwork();
-    if (ownRequests_.claim(uri) || isMainFrameNavigation(action, phase_)) {
-        Navigation how{kindOf(action)};
+    const bool own = ownRequests_.claim(uri);
+    if (own || isMainFrameNavigation(action, phase_)) {
+        Navigation how;
+        how.kind = kindOf(action);
+        if (!own)
+            if (const char* shown = webkit_web_view_get_uri(view_)) how.from = shown;
         if (BeforeNavigate2) {
             ++insideBeforeNavigate_;
             BeforeNavigate2(uri, how, cancel);

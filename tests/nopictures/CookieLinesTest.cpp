@@ -5,55 +5,48 @@
 namespace zendrel {
 namespace {
 
-TEST(CookieLines, RoundTrip) {
+TEST(CookieLines, TheCookieHeaderSendsEachCookieAsTheViewDoes) {
     struct Row {
         const char* name;
-        Cookie cookie;
-        std::string line;
+        std::vector<Cookie> cookies;
+        std::string header;
     } rows[] = {
-        {"host only, session",
-         {.name = "sid", .value = "1", .domain = "h.org"},
-         "h.org\tFALSE\t/\tFALSE\t0\tsid\t1"},
-        {"domain and subdomains",
-         {.name = "a", .value = "b c", .domain = ".h.org", .path = "/x"},
-         ".h.org\tTRUE\t/x\tFALSE\t0\ta\tb c"},
-        {"secure, HttpOnly, expiring",
-         {.name = "t",
-          .value = "",
-          .domain = "h.org",
-          .secure = true,
-          .httpOnly = true,
-          .expires = 1999999999},
-         "#HttpOnly_h.org\tFALSE\t/\tTRUE\t1999999999\tt\t"},
+        {"none", {}, ""},
+        {"one", {{.name = "sid", .value = "1"}}, "sid=1"},
+        {"in their order", {{.name = "b", .value = "2"}, {.name = "a", .value = "1"}}, "b=2; a=1"},
+        {"an empty value", {{.name = "a", .value = ""}}, "a="},
+        {"no name: the value alone", {{.name = "", .value = "noname"}}, "noname"},
+        {"UTF-8 bytes unchanged",
+         {{.name = "uni", .value = "Z\xc3\xbcrich \xe6\x9d\xb1"}},
+         "uni=Z\xc3\xbcrich \xe6\x9d\xb1"},
+        {"quotes and equals signs unchanged", {{.name = "q", .value = "\"a=b\""}}, "q=\"a=b\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(cookieLine(row.cookie), row.line);
-        EXPECT_EQ(parseCookieLine(row.line), row.cookie);
+        EXPECT_EQ(cookieHeader(row.cookies), row.header);
     }
 }
 
-TEST(CookieLines, LinesThatAreNoCookie) {
-    const char* rows[] = {
-        "# Netscape HTTP Cookie File",
-        "",
-        "h.org\tFALSE\t/\tFALSE\t0\tsid",
-        "h.org\tFALSE\t/\tFALSE\tsoon\tsid\t1",
-        "\tFALSE\t/\tFALSE\t0\tsid\t1",
-        "h.org\tFALSE\t/\tFALSE\t0\t\t1",
-        "h.org\tFALSE\t/\tFALSE\t0\tsid\t1\textra",
-        "h.org\tFALSE\t/\tFALSE\t0\tsid\t1\r\nSet-Cookie: x=y",
+TEST(CookieLines, SetCookieLinesOfAnAnswer) {
+    struct Row {
+        const char* line;
+        std::optional<std::string> value;
+    } rows[] = {
+        {"Set-Cookie: a=b; Path=/\r\n", "a=b; Path=/"},
+        {"set-cookie:a=b\r\n", "a=b"},
+        {"SET-COOKIE: \t noname \r\n", "noname"},
+        {"Set-Cookie: uni=Z\xc3\xbcrich\r\n", "uni=Z\xc3\xbcrich"},
+        {"Set-Cookie:\r\n", ""},
+        {"Set-Cookie2: a=b\r\n", std::nullopt},
+        {"X-Set-Cookie: a=b\r\n", std::nullopt},
+        {"Content-Type: text/html\r\n", std::nullopt},
+        {"HTTP/1.1 302 Found\r\n", std::nullopt},
+        {"\r\n", std::nullopt},
     };
-    for (const char* line : rows) {
-        SCOPED_TRACE(line);
-        EXPECT_FALSE(parseCookieLine(line));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(setCookieValue(row.line), row.value);
     }
-}
-
-TEST(CookieLines, CurlsSubdomainFlagBecomesTheLeadingDot) {
-    const auto cookie = parseCookieLine("h.org\tTRUE\t/\tFALSE\t0\ta\tb");
-    ASSERT_TRUE(cookie);
-    EXPECT_EQ(cookie->domain, ".h.org");
 }
 
 } // namespace

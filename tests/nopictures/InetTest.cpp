@@ -238,73 +238,53 @@ TEST_F(InetTest, TheAddressAFetchEndedAt) {
     EXPECT_EQ(inet.effectiveAddress(), server.url("/landing"));
 }
 
-// The fetch sends the view's cookies for its address, only where they belong, and hands on
-// the cookies its answers set.
-TEST_F(InetTest, CookiesAreSentWhereTheyBelongAndReceivedOnesHandedOn) {
+// Each hop of a fetch sends the cookies the view gives for that hop's address, exactly as
+// given, and hands on what each answer set with the address that set it.
+TEST_F(InetTest, EachHopSendsItsOwnCookiesAndHandsOnWhatItsAnswerSet) {
     const std::string port = std::to_string(server.port());
+    const std::string other = "http://localhost:" + port;
     server.route("/start", test::Response{.status = 302,
                                           .headers = {{"Set-Cookie", "hop=1; Path=/"},
                                                       {"Location", server.url("/page")}}});
     server.route("/page", test::Response{.body = "page",
-                                         .headers = {{"Set-Cookie", "fresh=2; Max-Age=600"}}});
-    server.route("/away", test::Response{.status = 302,
-                                         .headers = {{"Location",
-                                                      "http://localhost:" + port + "/elsewhere"}}});
+                                         .headers = {{"Set-Cookie", "fresh=2; Max-Age=600"},
+                                                     {"Set-Cookie", "uni=Z\xc3\xbcrich"}}});
+    server.route("/away",
+                 test::Response{.status = 302, .headers = {{"Location", other + "/elsewhere"}}});
     server.route("/elsewhere", test::Response{.body = "elsewhere"});
-    const Cookie signedIn{.name = "sid", .value = "s3cret", .domain = "127.0.0.1"};
     std::vector<std::string> askedFor;
-    std::vector<Cookie> received;
+    std::vector<std::pair<std::string, std::vector<std::string>>> set;
     inet.cookiesFor = [&](const std::string& url) {
         askedFor.push_back(url);
-        return std::vector<Cookie>{signedIn};
+        if (url.rfind(other, 0) == 0) return std::vector<Cookie>{{.name = "sess", .value = "REAL"}};
+        return std::vector<Cookie>{{.name = "", .value = "noname"},
+                                   {.name = "uni", .value = "Z\xc3\xbcrich"}};
     };
-    inet.cookiesReceived = [&](const std::vector<Cookie>& cookies) {
-        received.insert(received.end(), cookies.begin(), cookies.end());
+    inet.cookiesSet = [&](const std::string& url, const std::vector<std::string>& lines) {
+        set.emplace_back(url, lines);
+    };
+    const auto cookieOf = [&](const std::string& path) {
+        for (const test::Request& request : server.requests())
+            if (request.path == path)
+                return request.headers.count("cookie") ? request.headers.at("cookie") : "";
+        return std::string("(no request)");
     };
 
     EXPECT_EQ(inet.OpenURL(server.url("/start")), "page");
-    EXPECT_EQ(askedFor, std::vector<std::string>{server.url("/start")});
-    for (const char* path : {"/start", "/page"}) {
-        const auto requests = server.requests();
-        const auto it = std::find_if(requests.begin(), requests.end(),
-                                     [&](const test::Request& r) { return r.path == path; });
-        ASSERT_NE(it, requests.end());
-        EXPECT_NE(it->headers.count("cookie") ? it->headers.at("cookie").find("sid=s3cret")
-                                              : std::string::npos,
-                  std::string::npos)
-            << path;
-    }
-    ASSERT_EQ(received.size(), 2u);
-    std::sort(received.begin(), received.end(),
-              [](const Cookie& a, const Cookie& b) { return a.name < b.name; });
-    EXPECT_EQ(received[0].name, "fresh");
-    EXPECT_EQ(received[0].value, "2");
-    EXPECT_EQ(received[0].domain, "127.0.0.1");
-    EXPECT_GT(received[0].expires, 0);
-    EXPECT_EQ(received[1].name, "hop");
+    EXPECT_EQ(askedFor, (std::vector<std::string>{server.url("/start"), server.url("/page")}));
+    EXPECT_EQ(cookieOf("/start"), "noname; uni=Z\xc3\xbcrich");
+    EXPECT_EQ(cookieOf("/page"), "noname; uni=Z\xc3\xbcrich");
+    EXPECT_EQ(set, (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                       {server.url("/start"), {"hop=1; Path=/"}},
+                       {server.url("/page"), {"fresh=2; Max-Age=600", "uni=Z\xc3\xbcrich"}}}));
 
-    // An answer that ends the sign-in ends it for the view too.
-    server.route("/logout",
-                 test::Response{.body = "bye", .headers = {{"Set-Cookie", "sid=; Max-Age=0"}}});
-    received.clear();
-    EXPECT_EQ(inet.OpenURL(server.url("/logout")), "bye");
-    ASSERT_FALSE(received.empty());
-    for (const Cookie& cookie : received) {
-        EXPECT_EQ(cookie.name, "sid");
-        EXPECT_EQ(cookie.domain, "127.0.0.1");
-        EXPECT_GT(cookie.expires, 0);
-        EXPECT_LT(cookie.expires, std::time(nullptr));
-    }
-
-    // A redirect to another host carries none of them.
-    server.clearRequests();
-    received.clear();
+    // A redirect to another host sends that host's cookies, and only those.
+    askedFor.clear();
+    set.clear();
     EXPECT_EQ(inet.OpenURL(server.url("/away")), "elsewhere");
-    const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].path, "/elsewhere");
-    EXPECT_EQ(requests[1].headers.count("cookie"), 0u);
-    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(askedFor, (std::vector<std::string>{server.url("/away"), other + "/elsewhere"}));
+    EXPECT_EQ(cookieOf("/elsewhere"), "sess=REAL");
+    EXPECT_TRUE(set.empty()); // nothing was set, so nothing is handed on
 }
 
 // The transfer library as an older or smaller build of it would be: one option it does not
@@ -345,7 +325,7 @@ TEST(InetOptions, AFetchWhoseLimitsCannotBeSetFetchesNothing) {
         {"CURLOPT_REDIR_PROTOCOLS_STR", CURLOPT_REDIR_PROTOCOLS_STR},
         {"CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS},
         {"CURLOPT_MAXFILESIZE_LARGE", CURLOPT_MAXFILESIZE_LARGE},
-        {"CURLOPT_TIMEOUT", CURLOPT_TIMEOUT},
+        {"CURLOPT_TIMEOUT_MS", CURLOPT_TIMEOUT_MS},
         {"CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT},
         {"CURLOPT_LOW_SPEED_TIME", CURLOPT_LOW_SPEED_TIME},
     };
