@@ -5,7 +5,10 @@
 #include "GOwned.h"
 #include "OfflineMode.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
@@ -20,11 +23,25 @@ bool madeFolder(const std::string& path) {
            g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
 }
 
+// The engine does not share its folders with another engine: the program that holds the lock
+// in the data folder keeps it until it ends (the system drops it then, however it ends), and
+// any other program keeps its website data in memory meanwhile. The lock is not handed on to
+// the programs Zendrel starts.
+bool lockedForUs(const std::string& dataFolder) {
+    if (!madeFolder(dataFolder)) return false;
+    const std::string path = dataFolder + "/lock";
+    const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0) return false;
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0) return true; // held, open, for the program's life
+    close(lock);
+    return false;
+}
+
 GOwned<WebKitWebContext> makeContext() {
     const std::string data = std::string(g_get_user_data_dir()) + "/zendrel";
     const std::string cache = std::string(g_get_user_cache_dir()) + "/zendrel";
     GOwned<WebKitWebsiteDataManager> manager(
-        websiteDataFoldersUsable(data, cache)
+        lockedForUs(data) && websiteDataFoldersUsable(data, cache)
             ? webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                               "base-cache-directory", cache.c_str(), nullptr)
             : webkit_website_data_manager_new_ephemeral());

@@ -27,7 +27,8 @@ template <typename Start> auto startToolkitWithoutOpenGL(const Start& start) {
 void prepareEngine();
 
 // Made on first use. Its website data (cookies, storage, caches) lives in the zendrel folders of
-// the user's data and cache folders; when they cannot hold it, in memory for the run.
+// the user's data and cache folders; when they cannot hold it, or another program's engine uses
+// them (it holds the lock in the data folder), in memory for the run.
 WebKitWebContext* engineContext();
 WebKitWebsiteDataManager* engineData();
 
