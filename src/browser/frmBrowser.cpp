@@ -178,17 +178,15 @@ std::pair<int, int> frmBrowser::aroundClientArea() {
     int across = 0;
     int down = menuBar_.get_visible() ? menuBar_.get_allocated_height() : 0;
     // The toolkit's own title bar is an internal child of the window, beside box_.
-    std::vector<Gtk::Widget*> titleBars;
     gtk_container_forall(
         GTK_CONTAINER(gobj()),
-        [](GtkWidget* child, gpointer found) {
+        [](GtkWidget* child, gpointer down) {
             if (gtk_widget_get_visible(child) &&
-                gtk_style_context_has_class(gtk_widget_get_style_context(child), "titlebar"))
-                static_cast<std::vector<Gtk::Widget*>*>(found)->push_back(Glib::wrap(child));
+                gtk_style_context_has_class(gtk_widget_get_style_context(child),
+                                            GTK_STYLE_CLASS_TITLEBAR))
+                *static_cast<int*>(down) += gtk_widget_get_allocated_height(child);
         },
-        &titleBars);
-    for (Gtk::Widget* titleBar : titleBars)
-        down += titleBar->get_allocated_height();
+        &down);
     if (const auto gdkWindow = get_window()) {
         Gdk::Rectangle frame;
         gdkWindow->get_frame_extents(frame);
