@@ -1,6 +1,7 @@
 // Status-text rules: announcements, the address cut and the repeat test over a sequence of
-// texts (one a line), against a window that checks what it is asked to do; and each line
-// taken as an address, announced as the view announces it, comes back whole with its blank.
+// texts (one a line, each load committing after it), against a window that checks what it is
+// asked to do; and each line taken as an address, announced as the view announces it, comes
+// back whole with its blank.
 #include "FakeStatusWindow.h"
 #include "StatusTracking.h"
 #include "Text.h"
@@ -26,10 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             zendrel::test::FakeStatusWindow tracked;
             tracked.logging = true;
             zendrel::trackStatusText(zendrel::announcement(text), tracked);
+            zendrel::trackCommit(tracked);
             if (tracked.address != " " + text || tracked.entries.size() != 1) std::abort();
         }
         const std::size_t before = window.entries.size();
         zendrel::trackStatusText(text, window);
+        zendrel::trackCommit(window); // each text its own load's, so its entry is written
         if (zendrel::isEndOfLoading(text)) {
             if (window.caption != "Ready") std::abort();
             continue;

@@ -68,6 +68,7 @@ frmBrowser::frmBrowser(Program& program)
     cmbAd.get_entry()->signal_key_press_event().connect(
         sigc::mem_fun(*this, &frmBrowser::cmbAd_KeyDown), false);
     cmbAd.signal_changed().connect(sigc::mem_fun(*this, &frmBrowser::cmbAd_Change));
+    cmbAd.get_entry()->signal_changed().connect([this] { cmbAd_TextChange(); });
     cmbAd.property_popup_shown().signal_changed().connect([this] { listChoiceRaised_ = false; });
     watchListActivation();
     Label1Box.signal_button_press_event().connect([this](GdkEventButton*) {
@@ -77,6 +78,8 @@ frmBrowser::frmBrowser(Program& program)
     wb.ProgressChange = [this](std::int32_t p, std::int32_t max) { wb_ProgressChange(p, max); };
     wb.StatusTextChange = [this](const std::string& text) { wb_StatusTextChange(text); };
     wb.HoverTextChange = [this](const std::string& text) { wb_HoverTextChange(text); };
+    wb.NavigateComplete2 = [this] { wb_NavigateComplete2(); };
+    wb.NavigateAbandoned = [this](bool asked) { wb_NavigateAbandoned(asked); };
     wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
         wb_BeforeNavigate2(url, how, cancel);
     };
@@ -118,6 +121,8 @@ frmBrowser::~frmBrowser() {
     wb.StatusTextChange = nullptr;
     wb.HoverTextChange = nullptr;
     wb.NewWindow = nullptr;
+    wb.NavigateComplete2 = nullptr;
+    wb.NavigateAbandoned = nullptr;
     wb.DownloadFailed = nullptr;
 }
 

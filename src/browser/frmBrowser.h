@@ -122,6 +122,9 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void wb_ProgressChange(std::int32_t Progress, std::int32_t ProgressMax);
     void wb_StatusTextChange(const std::string& Text);
     void wb_HoverTextChange(const std::string& Text);
+    void wb_NavigateComplete2();
+    void wb_NavigateAbandoned(bool askedByWindow);
+    void cmbAd_TextChange();
     void wb_BeforeNavigate2(const std::string& URL, Navigation& How, bool& Cancel);
     void wb_NewWindow(const std::string& URL);
     void wb_DownloadFailed(const std::string& reason);
@@ -142,7 +145,9 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     bool showPictures() override;
     bool logSites() override;
     bool logDates() override;
+    bool addressEdited() override;
     std::string& lastStatus() override;
+    LoadTracking& loadTracking() override;
     std::string dateText() override;
     void appendLogEntry(const std::string& date, const std::string& address) override;
 
@@ -154,6 +159,9 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     bool listChoiceRaised_ = false; // the drop-down list's choice has raised Click
     GObject* listMenu_ = nullptr;   // the drop-down list, owned by the address box
     gulong listActivation_ = 0;
+    LoadTracking loadTracking_;
+    bool addressEdited_ = false;  // the user changed the box's text since the program wrote it
+    bool writingAddress_ = false; // the program is writing the box's text
     sigc::connection pendingResize_;
     sigc::connection fitOnShow_;
     NavigationCookies fetchCookies_; // the cookies of the fetch under way, hop by hop

@@ -24,8 +24,19 @@ bool frmBrowser::cmbAd_KeyPress(int KeyAscii) {
     const Glib::ustring text = cmbAd.get_entry()->get_text();
     if (text.empty()) return false;
     if (KeyAscii != 13) return false;
+    addressEdited_ = false; // sent: the box follows the load again
     attemptThenFocusView({[&] { cmbAd.append(text); }, [&] { wb.Navigate(text); }});
     return true;
+}
+
+// The text changed by the user's own hand (typing, pasting, dropping): it happens while an
+// input event is being handled. What the program writes comes from no event of the user's.
+void frmBrowser::cmbAd_TextChange() {
+    if (writingAddress_) return;
+    GdkEvent* event = gtk_get_current_event();
+    if (!event) return;
+    gdk_event_free(event);
+    addressEdited_ = true;
 }
 
 // A change that chose an entry of the list; typing changes the box without choosing one.

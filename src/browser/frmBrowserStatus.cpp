@@ -16,6 +16,14 @@ void frmBrowser::wb_HoverTextChange(const std::string& Text) {
     trackHoverText(Text, *this);
 }
 
+void frmBrowser::wb_NavigateComplete2() {
+    trackCommit(*this);
+}
+
+void frmBrowser::wb_NavigateAbandoned(bool askedByWindow) {
+    trackAbandonedLoad(askedByWindow, *this);
+}
+
 void frmBrowser::setStatusCaption(const std::string& caption) {
     lblStat.set_text(statusLineText(caption));
 }
@@ -29,7 +37,13 @@ std::string frmBrowser::addressText() {
     return cmbAd.get_entry()->get_text();
 }
 void frmBrowser::setAddressText(const std::string& text) {
+    writingAddress_ = true;
     cmbAd.get_entry()->set_text(text);
+    writingAddress_ = false;
+    addressEdited_ = false;
+}
+bool frmBrowser::addressEdited() {
+    return addressEdited_ && cmbAd.get_entry()->is_focus();
 }
 bool frmBrowser::showPictures() {
     return state.blnShowPictures;
@@ -42,6 +56,9 @@ bool frmBrowser::logDates() {
 }
 std::string& frmBrowser::lastStatus() {
     return state.strLastStatus;
+}
+LoadTracking& frmBrowser::loadTracking() {
+    return loadTracking_;
 }
 std::string frmBrowser::dateText() {
     return localDateText();

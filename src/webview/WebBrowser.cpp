@@ -118,7 +118,11 @@ void WebBrowser::loadChanged(int event) {
     if (phase_ == LoadPhase::errorPage) return;
     switch (event) {
     case WEBKIT_LOAD_STARTED: {
+        // A load that gives way to this one before committing ends here.
+        if (phase_ == LoadPhase::provisional) abandonLoad();
         phase_ = LoadPhase::provisional;
+        loadAsked_ = askedSinceStart_;
+        askedSinceStart_ = false;
         watchdog_.loadStarted();
         downloads_.mainLoadStarted();
         fullProgressHeld_ = false;
@@ -140,6 +144,9 @@ void WebBrowser::loadChanged(int event) {
         watchdog_.committed();
         // A page restored from the page cache or written by us has requested nothing.
         if (!announced_) announce(webkit_web_view_get_uri(view_));
+        raise([this] {
+            if (NavigateComplete2) NavigateComplete2();
+        });
         break;
     case WEBKIT_LOAD_FINISHED:
         if (!loading()) break;
@@ -170,6 +177,7 @@ gboolean WebBrowser::loadFailed(GError* error) {
 
 void WebBrowser::loadEnded() {
     watchdog_.loadEnded();
+    if (phase_ == LoadPhase::provisional) abandonLoad();
     if (phase_ != LoadPhase::errorPage) phase_ = LoadPhase::idle;
     fullProgressHeld_ = false;
     downloads_.mainLoadEnded();
@@ -178,6 +186,12 @@ void WebBrowser::loadEnded() {
     // or after it was refused: the status line keeps saying what became of it.
     if (const std::string download = downloads_.afterLoad(); !download.empty())
         raiseStatus(download);
+}
+
+void WebBrowser::abandonLoad() {
+    raise([this, asked = loadAsked_] {
+        if (NavigateAbandoned) NavigateAbandoned(asked);
+    });
 }
 
 void WebBrowser::progressChanged() {

@@ -100,6 +100,12 @@ class WebBrowser {
     // menu's "Open Link in New Window", a middle click on a link, a link with a target of
     // its own, a script's window.open while the user acts (the engine refuses one without).
     std::function<void(const std::string& url)> NewWindow;
+    // The main frame's load under way has committed: its page is the one shown now.
+    std::function<void()> NavigateComplete2;
+    // The main frame's load ended, or gave way to another, without committing: the page shown
+    // stays. askedByWindow tells a load the window asked for (Navigate, history, Refresh, a copy
+    // of ours) from one that a page started.
+    std::function<void(bool askedByWindow)> NavigateAbandoned;
     // A download that failed, with the reason, for the window to tell the user.
     std::function<void(const std::string& reason)> DownloadFailed;
 
@@ -157,6 +163,7 @@ class WebBrowser {
     void blockNetwork();
     void goTo(WebKitBackForwardListItem* entry, const char* missing);
     void loadEnded();
+    void abandonLoad();
     void ask(std::function<void()> request);
     void sendCheckIn(GCancellable* checkIn);
     void announce(const char* uri);
@@ -182,8 +189,10 @@ class WebBrowser {
     std::string loadStatus_{endOfLoading}; // what the load state says when no link is hovered
     std::string hoveredLink_;
     LoadPhase phase_ = LoadPhase::idle;
-    bool announced_ = false; // the main frame's load now under way has been announced
-    bool asked_ = false;     // a request of ours waits for its navigation decision
+    bool announced_ = false;       // the main frame's load now under way has been announced
+    bool asked_ = false;           // a request of ours waits for its navigation decision
+    bool askedSinceStart_ = false; // the window asked for a load since the last one started
+    bool loadAsked_ = false;       // the main frame's load now under way is the window's
     bool fullProgressHeld_ = false;
     const OfflineMode* offlineMode_;
     bool offline_ = false;

@@ -65,6 +65,7 @@ void WebBrowser::Stop() {
 
 void WebBrowser::ask(std::function<void()> request) {
     asked_ = true;
+    askedSinceStart_ = true;
     request();
     watchdog_.requestMade(std::move(request));
 }

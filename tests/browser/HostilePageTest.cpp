@@ -3,7 +3,9 @@
 #include "BrowserFixture.h"
 
 #include "GOwned.h"
+#include "Hostile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -98,6 +100,117 @@ TEST_F(HostilePageTest, TheAddressBoxAndTheLogFollowTheMainFrame) {
         EXPECT_EQ(log(), entries({"/hostile", row.landing}));
     }
     EXPECT_EQ(test::outside().count("/plain"), 1u);
+}
+
+// A load that never commits is not logged. One that a page started gives the box back the
+// address of the page shown; one the user started keeps its address there, as it failed.
+TEST_F(HostilePageTest, ALoadThatNeverCommitsIsNotLoggedAndOnlyTheUsersStaysInTheBox) {
+    frmBrowser& w = *first;
+    // Once the held page's request is out, the page stops its load.
+    const auto stopWhenHeld = [&](const std::string& target) {
+        if (target != "/held") return;
+        ASSERT_TRUE(waitUntil([&] { return server.count("/held") > 0; }));
+        test::evaluate(w.wb.engineView(), "window.stop(); 'stopped'");
+    };
+    // The target's load has been announced and has ended since: the status line said more.
+    std::vector<std::string> said;
+    sigc::connection watch = w.lblStat.property_label().signal_changed().connect(
+        [&] { said.push_back(w.lblStat.get_text()); });
+    const auto settled = [&](const std::string& target) {
+        const std::string announced = "Opening page " + server.url(target) + "...";
+        const auto at = std::find(said.begin(), said.end(), announced);
+        return at != said.end() && said.back() != announced &&
+               !webkit_web_view_is_loading(w.wb.engineView());
+    };
+    for (const test::HostilePage& page : test::hostilePages()) {
+        if (page.attack != test::Attack::loadThatNeverCommits) continue;
+        SCOPED_TRACE(page.name);
+        std::filesystem::remove(folder.file("log.txt"));
+        said.clear();
+        for (const auto& [path, response] : page.routes)
+            server.route(path, response);
+        ASSERT_TRUE(openUntil("/hostile", "/hostile"));
+        stopWhenHeld(page.neverCommits);
+        EXPECT_TRUE(waitUntil([&] {
+            return settled(page.neverCommits) && text(w) == " " + server.url("/hostile");
+        })) << text(w);
+        EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/hostile"));
+        // The next page that commits is logged after the page shown, with nothing between.
+        ASSERT_TRUE(openUntil("/landed", "/landed"));
+        EXPECT_EQ(log(), entries({"/hostile", "/landed"}));
+    }
+
+    // The user's own loads: typed and sent, or stopped with Stop.
+    for (const std::string target : {"/nocontent", "/held"}) {
+        SCOPED_TRACE("typed " + target);
+        std::filesystem::remove(folder.file("log.txt"));
+        server.clearRequests();
+        said.clear();
+        const std::string before = test::currentUri(w.wb.engineView());
+        focusAddressBox(w);
+        setText(w, server.url(target));
+        test::sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+        if (target == "/held") {
+            ASSERT_TRUE(waitUntil([&] { return server.count("/held") > 0; }));
+            w.cmdStop.clicked();
+        }
+        ASSERT_TRUE(waitUntil([&] { return settled(target); }));
+        EXPECT_EQ(text(w), " " + server.url(target));
+        EXPECT_EQ(test::currentUri(w.wb.engineView()), before);
+        const std::string after = "/after" + target;
+        server.route(after, test::Response{.body = "after"});
+        ASSERT_TRUE(openUntil(after, after));
+        EXPECT_EQ(log(), entries({after}));
+    }
+    watch.disconnect();
+}
+
+// While the user types in the address box, a page that opens another page every 30 ms leaves
+// the box alone, and is logged all the same; Enter opens what the user typed.
+TEST_F(HostilePageTest, WhatTheUserTypesStaysWhileAPageNavigates) {
+    for (const test::HostilePage& page : test::hostilePages())
+        if (page.attack == test::Attack::navigatesEvery30ms)
+            for (const auto& [path, response] : page.routes)
+                server.route(path, response);
+    test::outside().route("/typed", test::Response{.body = "<title>typed</title>typed"});
+    frmBrowser& w = *first;
+    const auto loggedPages = [&] {
+        const std::string all = log();
+        std::size_t count = 0;
+        for (std::size_t at = all.find("/hostile"); at != std::string::npos;
+             at = all.find("/hostile", at + 1))
+            ++count;
+        return count;
+    };
+    w.wb.Navigate(server.url("/hostile"));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/hostile") >= 3; }));
+    focusAddressBox(w);
+    // The first character typed makes the text the user's; from then on the page may not change
+    // it.
+    const auto typeKey = [&](guint key, GdkModifierType modifiers = GdkModifierType(0)) {
+        const std::size_t before = server.count("/hostile");
+        test::sendKey(*w.cmbAd.get_entry(), key, modifiers);
+        // The page has opened itself again meanwhile.
+        ASSERT_TRUE(waitUntil([&] { return server.count("/hostile") > before + 1; }));
+    };
+    typeKey(GDK_KEY_x);
+    typeKey(GDK_KEY_Home); // all of it selected, to be typed over
+    typeKey(GDK_KEY_End, GDK_SHIFT_MASK);
+    const std::size_t loggedBefore = loggedPages();
+    const std::string typed = "typed.example/typed";
+    for (char c : typed)
+        typeKey(static_cast<guint>(c));
+    EXPECT_EQ(text(w), typed);
+    EXPECT_GT(loggedPages(), loggedBefore);
+    test::sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
+    ASSERT_TRUE(waitUntil([&] { return test::outside().count("/typed") > 0; }));
+    const auto requests = test::outside().requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const test::Request& r) {
+        return r.path == "/typed" && r.host == "typed.example";
+    }));
+    ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), "http://typed.example/typed"));
+    EXPECT_TRUE(waitUntil([&] { return text(w) == " http://typed.example/typed"; })) << text(w);
+    EXPECT_TRUE(log().ends_with("\"\"\r\n\" http://typed.example/typed\"\r\n"));
 }
 
 // A link's address reaches the status line only, and only when it is a valid absolute address:

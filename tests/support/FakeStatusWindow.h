@@ -12,7 +12,8 @@ namespace zendrel::test {
 
 struct FakeStatusWindow : StatusWindow {
     std::string caption, address = "typed", last, date = "22/12/2026 04:00:00";
-    bool offline = false, pictures = true, logging = false, dates = false;
+    bool offline = false, pictures = true, logging = false, dates = false, edited = false;
+    LoadTracking tracking;
     int clears = 0, rewrites = 0;
     std::vector<std::pair<std::string, std::string>> entries; // date, address
 
@@ -24,10 +25,12 @@ struct FakeStatusWindow : StatusWindow {
         address = t;
         ++rewrites;
     }
+    bool addressEdited() override { return edited; }
     bool showPictures() override { return pictures; }
     bool logSites() override { return logging; }
     bool logDates() override { return dates; }
     std::string& lastStatus() override { return last; }
+    LoadTracking& loadTracking() override { return tracking; }
     std::string dateText() override { return date; }
     void appendLogEntry(const std::string& d, const std::string& a) override {
         entries.emplace_back(d, a);

@@ -105,6 +105,56 @@ std::vector<HostilePage> hostilePages() {
               {"/hop4", attachment("chain.txt")}};
     pages.push_back({"asks again for each address of the redirected download",
                      Attack::downloadsFromOneClick, std::move(routes), "chain.txt", 4});
+
+    const auto after100ms = [](const std::string& target) {
+        return Response{.body = "<title>shown</title>shown<script>setTimeout(() => {"
+                                "  location = '" +
+                                target + "'; }, 100)</script>"};
+    };
+    pages.push_back(
+        {"sends the main frame to an answer with no content",
+         Attack::loadThatNeverCommits,
+         {{"/hostile", after100ms("/nocontent")}, {"/nocontent", Response{.status = 204}}},
+         "",
+         0,
+         "/nocontent"});
+    pages.push_back(
+        {"sends the main frame to a download the view refuses",
+         Attack::loadThatNeverCommits,
+         {{"/hostile", after100ms("/attachment")}, {"/attachment", attachment("a.bin")}},
+         "",
+         0,
+         "/attachment"});
+    // Nothing answers until the view lets the connection go.
+    pages.push_back(
+        {"sends the main frame to a page that never answers, and stops it",
+         Attack::loadThatNeverCommits,
+         {{"/hostile", after100ms("/held")},
+          {"/held", Response{.raw = [](int connection) { waitForClose(connection, 30s); }}}},
+         "",
+         0,
+         "/held"});
+
+    pages.push_back({"navigates every 30 ms",
+                     Attack::navigatesEvery30ms,
+                     {{"/hostile", Response{.body = "<title>restless</title>restless<script>"
+                                                    "setTimeout(() => {"
+                                                    "  if (!document.hasFocus())"
+                                                    "    location = location.pathname + '?' + "
+                                                    "Date.now();"
+                                                    "}, 30)</script>"}}}});
+
+    pages.push_back(
+        {"prints in a loop",
+         Attack::printsInALoop,
+         {{"/hostile", Response{.body = "<body style='margin:0'><button id=b "
+                                        "style='width:100vw;height:100vh'>print</button>"
+                                        "<script>let asked = 0;"
+                                        "function printFive() {"
+                                        "  for (let i = 0; i < 5; ++i) { ++asked; window.print(); }"
+                                        "  document.title = 'asked ' + asked; }"
+                                        "document.getElementById('b').onclick = printFive;"
+                                        "onload = printFive;</script>"}}}});
     return pages;
 }
 

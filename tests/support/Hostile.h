@@ -38,6 +38,17 @@ enum class Attack {
     // Many files from one click: the page's link `#go`, over the whole page, clicked once by
     // the user, asks for a download, and the page then asks for more by itself.
     downloadsFromOneClick,
+    // A load of the main frame that never commits: 100 ms after it loads, the page's script sends
+    // the main frame to neverCommits. At "/held" nothing answers: the test then stops the load
+    // as the page's window.stop() would.
+    loadThatNeverCommits,
+    // The page opens itself again, with a new query, 30 ms after each load, while it does not
+    // have the keyboard focus.
+    navigatesEvery30ms,
+    // The page asks to print five times when it loads and five times at each click on its
+    // button, which covers the page, and then says how many times it asked in its title
+    // ("asked 5", "asked 10", ...).
+    printsInALoop,
 };
 
 struct HostilePage {
@@ -49,6 +60,8 @@ struct HostilePage {
     // downloads are refused ("Download blocked: …") after it.
     std::string saved;
     std::size_t refused = 0;
+    // loadThatNeverCommits: where the page sends the main frame.
+    std::string neverCommits;
 };
 
 std::vector<HostilePage> hostilePages();
