@@ -95,7 +95,9 @@ inline std::pair<GtkWidget*, GtkWidget*> shownMenuItem(const std::string& captio
 inline void chooseFromShownMenu(const std::string& caption) {
     ASSERT_TRUE(waitUntil([&] { return shownMenuItem(caption).first != nullptr; }))
         << "no menu showed " << caption;
-    auto [menu, item] = shownMenuItem(caption);
+    const std::pair<GtkWidget*, GtkWidget*> shown = shownMenuItem(caption);
+    GtkWidget* menu = shown.first;
+    GtkWidget* item = shown.second;
     Gtk::Widget& shell = *Glib::wrap(menu);
     for (int step = 0; step < 20; ++step) {
         if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu)) == item) break;

@@ -295,16 +295,26 @@ CURLcode setoptRefusingOne(CURL* curl, CURLoption option, ...) {
     if (option == refusedOption) return CURLE_UNKNOWN_OPTION;
     const auto real = curlLibrary().easy_setopt;
     std::va_list values;
+    // The seam has curl_easy_setopt's own signature, whose option is an enumeration.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
     va_start(values, option);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     CURLcode code = CURLE_OK;
-    // The option's number says the type of its value.
+    // The option's number says the type of its value: a long, a function, a curl_off_t (the
+    // same type as long here, hence the clone check's word), or else a pointer.
+    const bool isFunction = option >= CURLOPTTYPE_FUNCTIONPOINT && option < CURLOPTTYPE_OFF_T;
+    const bool isOffset = option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB;
     if (option < CURLOPTTYPE_OBJECTPOINT)
+        // NOLINTNEXTLINE(bugprone-branch-clone)
         code = real(curl, option, va_arg(values, long));
-    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
-        code = real(curl, option, va_arg(values, void*));
-    else if (option < CURLOPTTYPE_OFF_T)
+    else if (isFunction)
         code = real(curl, option, va_arg(values, void (*)()));
-    else if (option < CURLOPTTYPE_BLOB)
+    else if (isOffset)
         code = real(curl, option, va_arg(values, curl_off_t));
     else
         code = real(curl, option, va_arg(values, void*));
