@@ -43,6 +43,7 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     connect("load-changed", G_CALLBACK(onLoadChanged));
     connect("resource-load-started", G_CALLBACK(onResourceLoadStarted));
     connect("load-failed", G_CALLBACK(onLoadFailed));
+    connect("load-failed-with-tls-errors", G_CALLBACK(onCertificateRefused));
     connect("notify::estimated-load-progress", G_CALLBACK(onProgress));
     connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
     connect("create", G_CALLBACK(onCreate));
@@ -161,7 +162,7 @@ void WebBrowser::loadChanged(int event) {
     }
 }
 
-gboolean WebBrowser::loadFailed(GError* error) {
+gboolean WebBrowser::loadFailed(const char* uri, GError* error) {
     // Ignoring a redirect interrupts its load; that is our own doing, not a failure to show.
     if (g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
@@ -169,9 +170,22 @@ gboolean WebBrowser::loadFailed(GError* error) {
         return TRUE;
     }
     loadEnded();
+    std::optional<LoadFailure> certificate = std::move(refusedCertificate_);
+    refusedCertificate_.reset();
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
-    // The engine's error page follows; its own load events say nothing to the window.
+    // Our page in place of the engine's, at the failed address so that Refresh tries it again;
+    // as with the engine's, its loading says nothing to the window.
+    const std::string failed = uri ? uri : "";
     phase_ = LoadPhase::errorPage;
+    webkit_web_view_load_alternate_html(
+        view_, failurePage(failed, certificate ? *certificate : loadFailureOf(error)).c_str(),
+        failed.c_str(), nullptr);
+    return TRUE;
+}
+
+// The engine tells why it refused a certificate just before the load fails.
+gboolean WebBrowser::certificateRefused(GTlsCertificate* certificate, unsigned faults) {
+    refusedCertificate_ = certificateFailureOf(certificate, faults);
     return FALSE;
 }
 

@@ -9,6 +9,7 @@
 #include "GOwned.h"
 #include "MainFrame.h"
 #include "OfflineMode.h"
+#include "OwnPages.h"
 #include "PageWatchdog.h"
 #include "StatusText.h"
 
@@ -16,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ typedef struct _GParamSpec GParamSpec;
 typedef struct _GError GError;
 typedef struct _GCancellable GCancellable;
 typedef struct _GAsyncResult GAsyncResult;
+typedef struct _GTlsCertificate GTlsCertificate;
 
 namespace zendrel {
 
@@ -124,8 +127,12 @@ class WebBrowser {
                                       WebKitURIRequest* request, WebBrowser* self) {
         self->resourceLoadStarted(resource, request);
     }
-    static gboolean onLoadFailed(WebKitWebView*, int, char*, GError* error, WebBrowser* self) {
-        return self->loadFailed(error);
+    static gboolean onLoadFailed(WebKitWebView*, int, char* uri, GError* error, WebBrowser* self) {
+        return self->loadFailed(uri, error);
+    }
+    static gboolean onCertificateRefused(WebKitWebView*, char*, GTlsCertificate* certificate,
+                                         unsigned faults, WebBrowser* self) {
+        return self->certificateRefused(certificate, faults);
     }
     static void onProgress(WebKitWebView*, GParamSpec*, WebBrowser* self) {
         self->progressChanged();
@@ -148,7 +155,8 @@ class WebBrowser {
     gboolean decidePolicy(WebKitPolicyDecision* decision, int type);
     void loadChanged(int event);
     void resourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request);
-    gboolean loadFailed(GError* error);
+    gboolean loadFailed(const char* uri, GError* error);
+    gboolean certificateRefused(GTlsCertificate* certificate, unsigned faults);
     void progressChanged();
     void mouseTargetChanged(WebKitHitTestResult* hit);
     GtkWidget* createRequested(WebKitNavigationAction* action);
@@ -200,6 +208,7 @@ class WebBrowser {
     bool filtered_ = false;                  // the offline rules are in the view's content manager
     std::deque<std::function<void()>> held_; // events raised while a Hold lived, in order
     bool picturesDue_ = false; // pictures come back with the next commit, not on the old page
+    std::optional<LoadFailure> refusedCertificate_; // why the load now failing was refused
     // The address whose offline notice is loading: the notice's own request is for about:blank,
     // but it is shown, and announced, as that address.
     std::string noticeFor_;

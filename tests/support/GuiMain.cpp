@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     zendrel::startToolkitWithoutOpenGL([] { return zendrel::test::application(); });
     zendrel::prepareEngine();
 
-    // Every address but the loopback one goes to a server of ours instead of its host.
-    const char* direct[] = {"127.0.0.1", nullptr};
+    // Every address but the loopback one goes to a server of ours instead of its host; the one
+    // name that the resolver refuses by itself is left to the engine.
+    const char* direct[] = {"127.0.0.1", zendrel::test::unresolvableHost.c_str(), nullptr};
     const std::string proxy = "http://127.0.0.1:" + std::to_string(zendrel::test::outside().port());
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), direct);
     webkit_website_data_manager_set_network_proxy_settings(

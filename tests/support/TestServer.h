@@ -85,6 +85,11 @@ class ClosedPort {
     std::uint16_t port_ = 0;
 };
 
+// A host name under .invalid that the system's resolver refuses without asking any server: its
+// first label is longer than a name's label may be. The engine resolves it itself (it goes to
+// no proxy), and the load fails as for a name that does not exist.
+inline const std::string unresolvableHost = std::string(64, 'x') + ".invalid";
+
 class TestServer {
   public:
     TestServer();
