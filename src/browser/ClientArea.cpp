@@ -1,5 +1,7 @@
 #include "ClientArea.h"
 
+#include "Twips.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,17 +9,37 @@ namespace zendrel {
 
 ClientArea::ClientArea(int naturalWidth, int naturalHeight)
     : naturalWidth_(naturalWidth), naturalHeight_(naturalHeight) {
+    put(bar_, 0, 0);
+    bar_.set_no_show_all(true);
 }
 
 void ClientArea::Line(float x1, float y1, float x2, float y2, Colour colour, bool filled) {
     drawing_.Line({x1, y1, x2, y2, colour, filled});
     queue_draw();
+    followForScreenReaders();
 }
 
 void ClientArea::Cls() {
     if (drawing_.boxes().empty()) return;
     drawing_.Cls();
     queue_draw();
+    followForScreenReaders();
+}
+
+// The bar's accessible stands where the bar is drawn, so that a screen reader's pointer finds it.
+void ClientArea::followForScreenReaders() {
+    const auto shown = progressBar::shown(drawing_.boxes());
+    if (shown) {
+        const int x = toPixels(shown->left), y = toPixels(shown->top);
+        const int width = std::max(1, toPixels(shown->right) - x + 1);
+        const int height = std::max(1, toPixels(shown->bottom) - y + 1);
+        if (child_property_x(bar_).get_value() != x || child_property_y(bar_).get_value() != y)
+            move(bar_, x, y);
+        int oldWidth = 0, oldHeight = 0;
+        bar_.get_size_request(oldWidth, oldHeight);
+        if (oldWidth != width || oldHeight != height) bar_.set_size_request(width, height);
+    }
+    bar_.follow(shown);
 }
 
 void ClientArea::get_preferred_width_vfunc(int& minimum, int& natural) const {

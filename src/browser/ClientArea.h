@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Drawing.h"
+#include "ProgressBarAccessible.h"
 
 #include <vector>
 
@@ -27,9 +28,12 @@ class ClientArea : public Gtk::Fixed {
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
   private:
+    void followForScreenReaders();
+
     int naturalWidth_;
     int naturalHeight_;
     Drawing drawing_;
+    ProgressBarAccessible bar_; // what screen readers read of the bar drawn
 };
 
 } // namespace zendrel

@@ -40,6 +40,8 @@ frmBrowser::frmBrowser(Program& program)
     Label1Box.add(Label1);
     lblStat.set_xalign(0);
     lblStat.set_ellipsize(Pango::ELLIPSIZE_END);
+    // Read as a status bar, so that screen readers tell its changes.
+    lblStat.get_accessible()->set_role(Atk::ROLE_STATUSBAR);
     setCaption(cmdBack, "&Back");
     setCaption(cmdFoward, "Fo&ward");
     setCaption(cmdStop, "&Stop");

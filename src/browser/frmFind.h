@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveLabel.h"
 #include "PageTools.h"
 
 #include <gtkmm/box.h>
@@ -30,7 +31,7 @@ class frmFind : public Gtk::Window {
     Gtk::Entry txtFind;
     Gtk::Button cmdNext, cmdPrevious;
     Gtk::CheckButton chkMatchCase;
-    Gtk::Label lblMatches;
+    LiveLabel lblMatches; // announced as it changes
 
   private:
     void txtFind_Change();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <cairomm/surface.h>
@@ -184,6 +185,43 @@ TEST(Drawing, TheBarStandsOutFromItsBackground) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(shownOn(fill, row.background, row.text), row.shownFill);
         EXPECT_EQ(shownOn(frame, row.background, row.text), row.shownFrame);
+    }
+}
+
+// What screen readers are told of the bar: where it stands and how far its fill has come over
+// the frame, whatever the progress events drew since the last clear.
+TEST(ProgressBar, ShowsHowFarItsFillHasCome) {
+    constexpr float top = 5760;
+    struct Row {
+        const char* name;
+        std::vector<std::int32_t> progress; // the progress events, each a fill and the frame
+        std::optional<double> percent;      // nothing: not shown
+    } rows[] = {
+        {"clear", {}, std::nullopt},
+        {"the frame's left edge", {50}, 0},
+        {"halfway", {1525}, 50},
+        {"full", {3000}, 100},
+        {"a fill left of the frame", {20}, 0},
+        {"a shorter fill leaves the longer one", {2525, 1000}, 2475.0 / 2950 * 100},
+        {"growing", {100, 800, 1525}, 50},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Drawing drawing;
+        for (std::int32_t p : row.progress) {
+            drawing.Line({progressBar::left, top, static_cast<float>(p), top + progressBar::height,
+                          fill, true});
+            drawing.Line({progressBar::left, top, static_cast<float>(progressBar::length),
+                          top + progressBar::height, frame, false});
+        }
+        const auto shown = progressBar::shown(drawing.boxes());
+        ASSERT_EQ(shown.has_value(), row.percent.has_value());
+        if (!shown) continue;
+        EXPECT_DOUBLE_EQ(shown->percent, *row.percent);
+        EXPECT_EQ(shown->left, std::min(progressBar::left, static_cast<float>(row.progress[0])));
+        EXPECT_EQ(shown->right, progressBar::length);
+        EXPECT_EQ(shown->top, top);
+        EXPECT_EQ(shown->bottom, top + progressBar::height);
     }
 }
 

@@ -14,28 +14,37 @@ namespace zendrel::test {
 
 std::string runBusClient(const std::vector<std::string>& command, const std::string& output,
                          std::chrono::seconds limit) {
-    Glib::Pid child = 0;
+    return BusClient(command, output).finish(limit);
+}
+
+BusClient::BusClient(const std::vector<std::string>& command, std::string output)
+    : output_(std::move(output)) {
     Glib::spawn_async("", command, Glib::SPAWN_DO_NOT_REAP_CHILD, Glib::SlotSpawnChildSetup(),
-                      &child);
-    bool ended = false;
-    int status = -1;
-    auto watch = Glib::signal_child_watch().connect(
-        [&](Glib::Pid, int childStatus) {
-            status = childStatus;
-            ended = true;
+                      &child_);
+    watch_ = Glib::signal_child_watch().connect(
+        [this](Glib::Pid, int childStatus) {
+            status_ = childStatus;
+            ended_ = true;
         },
-        child);
-    if (!waitUntil([&] { return ended; }, limit)) {
-        kill(child, SIGKILL);
-        waitUntil([&] { return ended; }, std::chrono::seconds(5));
-        watch.disconnect();
-        return "<the client did not finish>";
+        child_);
+}
+
+BusClient::~BusClient() {
+    if (!ended_) {
+        kill(child_, SIGKILL);
+        waitUntil([&] { return ended_; }, std::chrono::seconds(5));
     }
-    Glib::spawn_close_pid(child);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "<the client failed>";
-    std::ifstream in(output, std::ios::binary);
+    watch_.disconnect();
+    if (ended_) Glib::spawn_close_pid(child_);
+}
+
+std::string BusClient::finish(std::chrono::seconds limit) {
+    if (!waitUntil([&] { return ended_; }, limit)) return "<the client did not finish>";
+    std::ifstream in(output_, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
+    if (!WIFEXITED(status_) || WEXITSTATUS(status_) != 0)
+        return "<the client failed>\n" + text.str();
     return text.str();
 }
 
