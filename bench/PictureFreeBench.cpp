@@ -1,7 +1,8 @@
 // Picture-free browsing of a 1 MB and a 20 MB page from 127.0.0.1: the program's own fetch
 // and copy (the transfer component and the page copy), beside the curl command line fetching
 // the same page into a file; and, in a real window, from the navigation's start to the copy
-// loaded. Medians of several runs.
+// shown under the page's own address. Medians of several runs; ZENDREL_BENCH_SHORT=1 makes
+// it one run of a 1 MB page, to show that the bench still works.
 //   bench/picture-free.sh [BUILD_DIR]
 #include "Gui.h"
 #include "Inet.h"
@@ -47,10 +48,14 @@ int main() {
     test::waitForLoad(window.wb.engineView(), "file://" + folder.file("default.htm"));
     window.mnuToolsPicture.activate();
 
-    constexpr int runs = 7;
+    const bool short_ = std::getenv("ZENDREL_BENCH_SHORT") != nullptr;
+    const int runs = short_ ? 1 : 7;
+    const std::vector<std::size_t> sizes =
+        short_ ? std::vector<std::size_t>{1} : std::vector<std::size_t>{1, 20};
     std::printf("%-6s %16s %16s %8s %22s\n", "page", "fetch+copy (ms)", "curl CLI (ms)", "ratio",
                 "navigation->shown (ms)");
-    for (std::size_t megabytes : {1u, 20u}) {
+    bool failed = false;
+    for (std::size_t megabytes : sizes) {
         std::string body = "<html><body><pre>";
         while (body.size() < (megabytes << 20))
             body += "A line of page text, with \"quotes\" & <b>tags</b>.\n";
@@ -67,15 +72,18 @@ int main() {
         const double curl = medianMs(runs, [&] {
             if (std::system(command.c_str()) != 0) std::fputs("curl failed\n", stderr);
         });
-        const double shown = medianMs(megabytes > 1 ? 1 : 3, [&] {
+        const double shown = medianMs(megabytes > 1 || short_ ? 1 : 3, [&] {
             window.wb.Navigate("about:blank");
             test::waitForLoad(window.wb.engineView(), "about:blank");
             window.wb.Navigate(url);
-            test::waitForLoad(window.wb.engineView(), "file://" + folder.file("cache.htm"),
-                              std::chrono::seconds(120));
+            // The copy is shown under the page's own address.
+            if (!test::waitForLoad(window.wb.engineView(), url, std::chrono::seconds(120))) {
+                std::fputs("the copy was not shown\n", stderr);
+                failed = true;
+            }
         });
         std::printf("%-6s %16.1f %16.1f %8.2f %22.1f\n",
                     (std::to_string(megabytes) + " MB").c_str(), ours, curl, ours / curl, shown);
     }
-    return 0;
+    return failed ? 1 : 0;
 }

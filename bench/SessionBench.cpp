@@ -92,16 +92,18 @@ int longSession() {
             test::waitForLoad(first.wb.engineView(), url + "?" + std::to_string(i));
         }
     };
+    // ZENDREL_BENCH_SHORT=1: a tenth of each, to show that the bench still works.
+    const int scale = std::getenv("ZENDREL_BENCH_SHORT") ? 10 : 1;
     windows(5); // warm-up: the engine's caches and first allocations
-    navigations(50);
+    navigations(50 / scale);
     test::pump(std::chrono::seconds(2));
     report("after warm-up");
-    windows(50);
+    windows(50 / scale);
     test::pump(std::chrono::seconds(2));
-    report("after 50 windows");
-    navigations(500);
+    report(("after " + std::to_string(50 / scale) + " windows").c_str());
+    navigations(500 / scale);
     test::pump(std::chrono::seconds(2));
-    report("after 500 navigations");
+    report(("after " + std::to_string(500 / scale) + " navigations").c_str());
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,10 +117,15 @@ int main() {
         bool oneLine, wide;
     };
     std::vector<Case> cases;
-    for (std::size_t size : {100u << 10, 1u << 20, 4u << 20})
+    // ZENDREL_BENCH_SHORT=1: one small page of each form, to show that the bench still works.
+    const bool short_ = std::getenv("ZENDREL_BENCH_SHORT") != nullptr;
+    const std::vector<std::size_t> sizes =
+        short_ ? std::vector<std::size_t>{100u << 10}
+               : std::vector<std::size_t>{100u << 10, 1u << 20, 4u << 20};
+    for (std::size_t size : sizes)
         for (bool oneLine : {true, false})
             cases.push_back({size, oneLine, false});
-    cases.push_back({4u << 20, true, true});
+    cases.push_back({short_ ? 100u << 10 : 4u << 20, true, true});
     for (const Case& c : cases) {
         const std::size_t size = c.size;
         const bool oneLine = c.oneLine;
