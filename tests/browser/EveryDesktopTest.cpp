@@ -18,7 +18,6 @@
 namespace zendrel {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Snapshot;
 using test::waitUntil;
 using EveryDesktopTest = test::BrowserFixture;
@@ -63,6 +62,20 @@ Gdk::Rectangle placeOf(frmBrowser& w, Gtk::Widget& control) {
     return {x, y, control.get_allocated_width(), control.get_allocated_height()};
 }
 
+// Waits until the client area has been painted again, with what was drawn on it so far.
+void waitForPaint(frmBrowser& w) {
+    bool painted = false;
+    sigc::connection seen = w.surface().signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            painted = true;
+            return false;
+        },
+        true);
+    w.surface().queue_draw();
+    EXPECT_TRUE(waitUntil([&] { return painted; }));
+    seen.disconnect();
+}
+
 // The bar's strip, in pixel rows of the client area: its top edge to its bottom edge.
 struct Strip {
     int top, bottom;
@@ -79,16 +92,17 @@ TEST_F(EveryDesktopTest, ControlsStandWholeInsideTheWindow) {
     struct Row {
         const char* name;
         void (*change)(frmBrowser&);
+        bool maximises = false;
     } rows[] = {
         {"at the opening size", nullptr},
         {"700 x 560", [](frmBrowser& w) { w.resize(700, 560); }},
         {"900 x 700", [](frmBrowser& w) { w.resize(900, 700); }},
-        {"maximised", [](frmBrowser& w) { w.maximize(); }},
+        {"maximised", [](frmBrowser& w) { w.maximize(); }, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.change) {
-            if (std::string(row.name) == "maximised" && !canMaximise(w)) continue;
+            if (row.maximises && !canMaximise(w)) continue;
             const int barBefore = w.state.intBarTop;
             row.change(w);
             // Laid out again for the new size, and the controls moved where it put them.
@@ -120,7 +134,7 @@ TEST_F(EveryDesktopTest, ControlsStandWholeInsideTheWindow) {
         // The bar drawn whole: its frame's bottom edge shows on the window's last rows.
         w.surface().Cls();
         w.wb.ProgressChange(3000, WebBrowser::progressMax);
-        test::pump(50ms);
+        waitForPaint(w);
         const Snapshot shot(w);
         EXPECT_EQ(shot.at(150, strip.bottom), shot.at(150, strip.top));
         EXPECT_NE(shot.at(150, strip.bottom), shot.at(250, strip.bottom));
@@ -139,7 +153,7 @@ TEST_F(EveryDesktopTest, TheBarStandsOutFromTheWindow) {
     frmBrowser& w = *first;
     w.surface().Cls();
     w.wb.ProgressChange(1500, WebBrowser::progressMax);
-    test::pump(50ms);
+    waitForPaint(w);
     const Snapshot shot(w);
     const int middle = (w.state.intBarTop + 25) / 15;
     const Colour background = shot.at(250, middle);
