@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <glibmm/main.h>
 #include <webkit2/webkit2.h>
@@ -50,6 +51,7 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     connect("web-process-terminated", G_CALLBACK(onProcessEnded));
     connect("button-press-event", G_CALLBACK(onInput));
     connect("key-press-event", G_CALLBACK(onInput));
+    connect("print", G_CALLBACK(onPrint));
     views.push_back(this);
     downloads_.watch(view_);
     downloads_.status = [this](const std::string& text) { raiseStatus(text); };
@@ -143,6 +145,7 @@ void WebBrowser::loadChanged(int event) {
         if (picturesDue_)
             webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), TRUE);
         watchdog_.committed();
+        printGesture_ = false; // a gesture on the page before is not the new page's
         // A page restored from the page cache or written by us has requested nothing.
         if (!announced_) announce(webkit_web_view_get_uri(view_));
         raise([this] {
@@ -200,6 +203,12 @@ void WebBrowser::loadEnded() {
     // or after it was refused: the status line keeps saying what became of it.
     if (const std::string download = downloads_.afterLoad(); !download.empty())
         raiseStatus(download);
+}
+
+// A page's own request to print; the window's Print goes to the engine directly and is always
+// honoured. Returning FALSE lets the engine show its print dialog.
+gboolean WebBrowser::printRequested() {
+    return std::exchange(printGesture_, false) ? FALSE : TRUE;
 }
 
 void WebBrowser::abandonLoad() {

@@ -31,6 +31,7 @@ typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 typedef struct _WebKitWebResource WebKitWebResource;
 typedef struct _WebKitURIRequest WebKitURIRequest;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
+typedef struct _WebKitPrintOperation WebKitPrintOperation;
 typedef struct _GParamSpec GParamSpec;
 typedef struct _GError GError;
 typedef struct _GCancellable GCancellable;
@@ -148,11 +149,16 @@ class WebBrowser {
     }
     static gboolean onInput(WebKitWebView*, GdkEvent*, WebBrowser* self) {
         self->userInput_ = true;
+        self->printGesture_ = true;
         return FALSE;
+    }
+    static gboolean onPrint(WebKitWebView*, WebKitPrintOperation*, WebBrowser* self) {
+        return self->printRequested();
     }
     static void onCheckedIn(GObject* view, GAsyncResult* result, gpointer self);
 
     gboolean decidePolicy(WebKitPolicyDecision* decision, int type);
+    gboolean printRequested();
     void loadChanged(int event);
     void resourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request);
     gboolean loadFailed(const char* uri, GError* error);
@@ -216,6 +222,10 @@ class WebBrowser {
     // the engine lends a click's gesture to the page's timers for a while, and one click is
     // one download.
     bool userInput_ = false;
+    // The user pressed a button or a key in the page since the page last printed, on this page:
+    // a page's window.print() is let through once for each, so that a page that prints in a loop
+    // cannot keep the window behind one print dialog after another.
+    bool printGesture_ = false;
 };
 
 } // namespace zendrel

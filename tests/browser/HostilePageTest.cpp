@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>
 
 namespace zendrel {
@@ -211,6 +212,63 @@ TEST_F(HostilePageTest, WhatTheUserTypesStaysWhileAPageNavigates) {
     ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), "http://typed.example/typed"));
     EXPECT_TRUE(waitUntil([&] { return text(w) == " http://typed.example/typed"; })) << text(w);
     EXPECT_TRUE(log().ends_with("\"\"\r\n\" http://typed.example/typed\"\r\n"));
+}
+
+// The engine's print dialogs that are on screen.
+std::vector<Gtk::Window*> printDialogs() {
+    std::vector<Gtk::Window*> dialogs;
+    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+        if (window->get_visible() &&
+            std::string(G_OBJECT_TYPE_NAME(window->gobj())) == "GtkPrintUnixDialog")
+            dialogs.push_back(window);
+    return dialogs;
+}
+
+// A page's window.print() is let through once for each press of the user's in the page, so a
+// page that asks again and again cannot hold the window behind one dialog after another.
+TEST_F(HostilePageTest, APagePrintsOnceForEachPressOfTheUsers) {
+    // Inside a Flatpak sandbox (as the engine tells it, by this file) the engine asks the
+    // desktop's print portal instead of showing its own dialog: no dialog can be counted there,
+    // but the page must still be let go on.
+    const bool engineDialogs = !std::filesystem::exists("/.flatpak-info");
+    for (const test::HostilePage& page : test::hostilePages())
+        if (page.attack == test::Attack::printsInALoop)
+            for (const auto& [path, response] : page.routes)
+                server.route(path, response);
+    frmBrowser& w = *first;
+    // Each dialog is cancelled from its own loop as soon as it shows, as a user would.
+    int seen = 0;
+    sigc::connection answerer = Glib::signal_timeout().connect(
+        [&] {
+            for (Gtk::Window* dialog : printDialogs()) {
+                ++seen;
+                gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
+            }
+            return true;
+        },
+        20);
+    const auto titled = [&](const std::string& title) {
+        return waitUntil([&] {
+            const char* now = webkit_web_view_get_title(w.wb.engineView());
+            return now && title == now;
+        });
+    };
+    w.wb.Navigate(server.url("/hostile"));
+    ASSERT_TRUE(titled("asked 5"));
+    EXPECT_EQ(seen, 0) << "printed without the user";
+
+    Gtk::Widget& view = w.wb.widget();
+    GtkAllocation place;
+    gtk_widget_get_allocation(view.gobj(), &place);
+    const bool own = gtk_widget_get_has_window(view.gobj());
+    test::clickAt(view, (own ? 0 : place.x) + place.width / 2,
+                  (own ? 0 : place.y) + place.height / 2, 1);
+    ASSERT_TRUE(titled("asked 10"));
+    if (engineDialogs) {
+        EXPECT_EQ(seen, 1);
+    }
+    EXPECT_TRUE(waitUntil([&] { return printDialogs().empty(); }));
+    answerer.disconnect();
 }
 
 // A link's address reaches the status line only, and only when it is a valid absolute address:
