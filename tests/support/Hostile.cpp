@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include <curl/curl.h>
 #include <sys/socket.h>
 #include <zlib.h>
 
@@ -166,7 +167,7 @@ std::vector<HostileCase> hostileCases() {
              sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
              waitForClose(connection, 45s);
          },
-         28, true},
+         CURLE_OPERATION_TIMEDOUT, true},
         {"drips slower than the limit",
          [](int connection) {
              sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
@@ -174,27 +175,27 @@ std::vector<HostileCase> hostileCases() {
              for (int i = 0; i < 25 && ::send(connection, "x", 1, MSG_NOSIGNAL) == 1; ++i)
                  std::this_thread::sleep_for(2s);
          },
-         28, true},
-        {"closes before any byte", [](int) {}, 52, false},
+         CURLE_OPERATION_TIMEDOUT, true},
+        {"closes before any byte", [](int) {}, CURLE_GOT_NOTHING, false},
         {"resets the connection mid-body",
          [](int connection) {
              sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial");
              const linger reset{1, 0};
              ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
          },
-         56, false},
+         CURLE_RECV_ERROR, false},
         {"announces a 1 GB body",
-         [](int connection) { sendGigabyte(connection, "Content-Length: 1073741824\r\n"); }, 63,
-         false, true},
+         [](int connection) { sendGigabyte(connection, "Content-Length: 1073741824\r\n"); },
+         CURLE_FILESIZE_EXCEEDED, false, true},
         {"sends 1 GB without a length",
-         [](int connection) { sendGigabyte(connection, "Connection: close\r\n"); }, 63, false,
-         true},
+         [](int connection) { sendGigabyte(connection, "Connection: close\r\n"); },
+         CURLE_FILESIZE_EXCEEDED, false, true},
         {"sends gzip that inflates past the limit",
          [](int connection) {
              sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
                                      std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
          },
-         63, false, true},
+         CURLE_FILESIZE_EXCEEDED, false, true},
         {"redirects in a loop",
          [](int connection) {
              // Said to close, as it does: a client that sent its next request on this
@@ -202,18 +203,18 @@ std::vector<HostileCase> hostileCases() {
              sendAll(connection, "HTTP/1.1 302 Found\r\nLocation: /hostile\r\nContent-Length: "
                                  "0\r\nConnection: close\r\n\r\n");
          },
-         47, false},
+         CURLE_TOO_MANY_REDIRECTS, false},
         {"redirects to a local file",
          [](int connection) {
              sendAll(
                  connection,
                  "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
          },
-         1, false},
+         CURLE_UNSUPPORTED_PROTOCOL, false},
         {"sends binary with NUL bytes",
-         [](int connection) { body(connection, std::string("\x01\0\x02\0", 4)); }, 0, false},
-        {"sends invalid UTF-8", [](int connection) { body(connection, "\xc3\x28\xff\xfe"); }, 0,
-         false},
+         [](int connection) { body(connection, std::string("\x01\0\x02\0", 4)); }, CURLE_OK, false},
+        {"sends invalid UTF-8", [](int connection) { body(connection, "\xc3\x28\xff\xfe"); },
+         CURLE_OK, false},
     };
 }
 
