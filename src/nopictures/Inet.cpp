@@ -163,7 +163,7 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
         // A redirect leads only to the web, never to a local file.
         if (redirects > 0) set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
         // The limit holds for the whole fetch, its redirects included.
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS",
             std::max(1L, static_cast<long>(left.count())));
