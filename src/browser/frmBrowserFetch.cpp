@@ -18,7 +18,8 @@ namespace zendrel {
 // copy written, and the view shown this navigation's copy under the page's own address. Only
 // plain requests of web pages are fetched: a form's data and a history step go to the view
 // untouched, without pictures; local and internal pages and a server's redirect of a
-// navigation already let through pass as they are.
+// navigation already let through pass as they are. Cancel on the fetch's box cancels the
+// navigation, and the page shown stays.
 void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, bool& Cancel) {
     if (state.blnShowPictures) return;
     if (!isWebAddress(URL) || How.kind == NavigationKind::ServerRedirect) return;
@@ -32,6 +33,13 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, boo
         writePageCopy(program_.folder(), text);
         wb.showCopy(pageMarkup(quotedRecord(text), Inet1.contentType()), Inet1.effectiveAddress());
     } catch (const Failure& failure) {
+        // Cancel on the box is the user's refusal of this navigation: it ends as Stop ends one.
+        if (failure.number() == failures::Cancelled) {
+            Cancel = true;
+            attempt([&] { wb.Stop(); });
+            attempt([&] { client_.Cls(); });
+            return;
+        }
         msgBox(*this, failure.description());
     }
 }

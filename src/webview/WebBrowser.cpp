@@ -146,6 +146,8 @@ void WebBrowser::loadChanged(int event) {
             webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), TRUE);
         watchdog_.committed();
         printGesture_ = false; // a gesture on the page before is not the new page's
+        showsCopy_ = !copyDue_.empty() && currentAddress() == copyDue_;
+        copyDue_.clear();
         // A page restored from the page cache or written by us has requested nothing.
         if (!announced_) announce(webkit_web_view_get_uri(view_));
         raise([this] {

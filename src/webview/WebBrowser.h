@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtkmm/widget.h>
@@ -114,6 +115,9 @@ class WebBrowser {
     std::function<void(const std::string& reason)> DownloadFailed;
 
     static constexpr std::int32_t progressMax = 3000;
+    // What stands before the markup of a copy.
+    static constexpr std::string_view copyPolicy =
+        R"(<meta http-equiv="Content-Security-Policy" content="frame-src 'none'; object-src 'none'">)";
 
   private:
     // The engine's signals, each handed to the member of the same name.
@@ -183,6 +187,7 @@ class WebBrowser {
     void announce(const char* uri);
     void raiseStatus(const std::string& text);
     void raiseProgress(double progress);
+    std::string currentAddress() const;
     bool loading() const {
         return phase_ == LoadPhase::provisional || phase_ == LoadPhase::committed;
     }
@@ -215,6 +220,8 @@ class WebBrowser {
     std::deque<std::function<void()>> held_; // events raised while a Hold lived, in order
     bool picturesDue_ = false; // pictures come back with the next commit, not on the old page
     std::optional<LoadFailure> refusedCertificate_; // why the load now failing was refused
+    std::string copyDue_;    // the address of a copy of ours whose load has not committed
+    bool showsCopy_ = false; // the page on screen is a copy of ours, which holds no frames
     // The address whose offline notice is loading: the notice's own request is for about:blank,
     // but it is shown, and announced, as that address.
     std::string noticeFor_;

@@ -88,11 +88,10 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
     bool cancel = false;
     blockNetwork();
     const bool own = ownRequests_.claim(uri);
-    if (own || isMainFrameNavigation(action, phase_)) {
+    if (own || showsCopy_ || isMainFrameNavigation(action, phase_)) {
         Navigation how;
         how.kind = kindOf(action);
-        if (!own)
-            if (const char* shown = webkit_web_view_get_uri(view_)) how.from = shown;
+        if (!own) how.from = currentAddress();
         if (BeforeNavigate2) {
             ++insideBeforeNavigate_;
             BeforeNavigate2(uri, how, cancel);
@@ -121,6 +120,11 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
     } else
         webkit_policy_decision_use(decision);
     g_object_unref(decision);
+}
+
+std::string WebBrowser::currentAddress() const {
+    const char* shown = webkit_web_view_get_uri(view_);
+    return shown ? shown : "";
 }
 
 // Only the user starts a download: an address of theirs, their history or reload, or a click.

@@ -3,6 +3,7 @@
 #include "WebBrowser.h"
 
 #include "Address.h"
+#include "EngineAddress.h"
 #include "Failure.h"
 #include "OwnPages.h"
 
@@ -19,17 +20,21 @@ void WebBrowser::Navigate(const std::string& text) {
     loadOwn(uri);
 }
 
+// A copy holds no frames, so that every navigation that comes from it is its own, the main
+// frame's: a policy in its head keeps any frame or object from loading.
 void WebBrowser::showCopy(const std::string& markup, const std::string& address) {
     choosePictures(false);
     if (phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
-    ask([this, markup, address] {
-        webkit_web_view_load_alternate_html(view_, markup.c_str(), address.c_str(),
-                                            address.c_str());
+    const std::string copy = std::string(copyPolicy) + markup;
+    copyDue_ = engineAddress(address);
+    ask([this, copy, address] {
+        webkit_web_view_load_alternate_html(view_, copy.c_str(), address.c_str(), address.c_str());
     });
     watchdog_.decisionArrived(); // content we hand over asks for no decision
 }
 
 void WebBrowser::loadOwn(const std::string& uri) {
+    copyDue_.clear();
     ownRequests_.add(uri);
     ask([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }

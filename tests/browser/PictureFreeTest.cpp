@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include <glibmm/main.h>
 
@@ -48,6 +49,12 @@ class PictureFreeTest : public test::BrowserFixture {
         return other;
     }
 };
+
+Gtk::Button& cancelButton(FetchBox& box) {
+    for (Gtk::Widget* child : box.get_action_area()->get_children())
+        if (auto* button = dynamic_cast<Gtk::Button*>(child)) return *button;
+    throw std::logic_error("the box has no button");
+}
 
 // The box over a window whose fetch takes a while, while it shows.
 FetchBox* shownFetchBox() {
@@ -129,6 +136,56 @@ TEST_F(PictureFreeTest, PagesAreFetchedHereAndShownFromTheCopy) {
               std::string::npos);
     // While pictures are hidden the address box stays as it was.
     EXPECT_EQ(text(w), folder.path() + "/default.htm");
+}
+
+// A copy's own navigations (a meta refresh, a script's) are fetched like any other; a frame in a
+// copy loads nothing, and is never taken for the page.
+TEST_F(PictureFreeTest, EveryNavigationOfACopyIsFetched) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    const struct Row {
+        const char* name;
+        std::string leaves; // markup of the first page that goes on to /target
+    } rows[] = {
+        {"a meta refresh", "<meta http-equiv='refresh' content='0; url=/target'>"},
+        {"a script's location", "<script>location = '/target'</script>"},
+        {"a script's location.replace", "<script>location.replace('/target')</script>"},
+        {"a timer's location.href",
+         "<script>setTimeout(() => location.href = '/target', 100)</script>"},
+        {"a frame, then the script",
+         "<iframe src='/frame'></iframe><object data='/object' type='text/html'></object>"
+         "<script>setTimeout(() => location = '/target', 300)</script>"},
+    };
+    server.route("/frame", test::Response{.body = "frame"});
+    server.route("/object", test::Response{.body = "object"});
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string tag = std::to_string(n++);
+        server.route("/first" + tag, test::Response{.body = row.leaves});
+        server.route("/target",
+                     test::Response{.body = "<p>target " + tag + "</p><img src='/picture.png'>"});
+        server.clearRequests();
+        const auto handler = w.wb.BeforeNavigate2;
+        std::vector<std::string> announced;
+        w.wb.BeforeNavigate2 = [&](const std::string& url, Navigation& how, bool& cancel) {
+            announced.push_back(url);
+            handler(url, how, cancel);
+        };
+        w.wb.Navigate(server.url("/first" + tag));
+        ASSERT_TRUE(
+            waitUntil([&] { return shownText(w).find("target " + tag) != std::string::npos; }));
+        EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/target"));
+        EXPECT_EQ(folder.read("cache.htm"),
+                  "\"<p>target " + tag + "</p><img src='/picture.png'>\"\r\n");
+        EXPECT_EQ(announced,
+                  (std::vector<std::string>{server.url("/first" + tag), server.url("/target")}));
+        EXPECT_EQ(requests("/target", true), 1u);
+        EXPECT_EQ(requests("/target", false), 0u);
+        EXPECT_EQ(server.count("/frame") + server.count("/object"), 0u);
+        w.wb.BeforeNavigate2 = handler;
+    }
+    EXPECT_EQ(server.count("/picture.png"), 0u);
 }
 
 TEST_F(PictureFreeTest, LocalAndInternalPagesPassUntouched) {
@@ -406,7 +463,7 @@ TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
     });
     FetchBox* box = nullptr;
     int drawsAtBox = 0;
-    bool typed = false, typedEarly = false;
+    bool typed = false, typedEarly = false, cancelled = false;
     std::string boxTitle, boxText;
     const auto started = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration boxAfter{};
@@ -437,25 +494,66 @@ TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
                 return true;
             }
             if (otherDraws == drawsAtBox) return true;
-            for (Gtk::Widget* child : box->get_action_area()->get_children())
-                if (auto* button = dynamic_cast<Gtk::Button*>(child)) button->clicked();
+            cancelButton(*box).clicked();
+            cancelled = true;
             return false;
         },
         50);
-    test::BoxAnswerer answerer;
     w.wb.Navigate(server.url("/drip"));
-    ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return cancelled && !shownFetchBox(); }, 20s));
     watcher.disconnect();
-    ASSERT_TRUE(box);
     EXPECT_TRUE(typed && typedEarly);
     EXPECT_GE(boxAfter, 450ms);
     EXPECT_EQ(boxTitle, "Zendrel");
     EXPECT_EQ(boxText, "Fetching " + server.url("/drip") + "...");
     EXPECT_GT(otherDraws, drawsAtBox); // the other window kept drawing
-    EXPECT_EQ(answerer.seen()[0].text, "Cancelled");
-    EXPECT_EQ(answerer.seen()[0].title, "Zendrel");
-    EXPECT_EQ(text(other), before); // and took no input
-    EXPECT_EQ(shownFetchBox(), nullptr);
+    EXPECT_EQ(text(other), before);    // and took no input
+}
+
+// Cancel is the user's no to the navigation: no box, nothing loads, the page shown stays and
+// the status line says what it says after Stop.
+TEST_F(DrippingServerTest, CancelOrEscapeOnTheBoxRefusesTheNavigation) {
+    frmBrowser& w = *first;
+    hidePictures(w);
+    server.route("/shown", test::Response{.body = "<p>shown</p>"});
+    server.route("/after", test::Response{.body = "<p>after</p>"});
+    const struct Row {
+        const char* name;
+        std::function<void(FetchBox&)> refuse;
+    } rows[] = {
+        {"Cancel", [](FetchBox& box) { cancelButton(box).clicked(); }},
+        {"Escape", [](FetchBox& box) { test::sendKey(cancelButton(box), GDK_KEY_Escape); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.wb.Navigate(server.url("/shown"));
+        ASSERT_TRUE(loaded(w, server.url("/shown")));
+        server.clearRequests();
+        bool refused = false;
+        sigc::connection watcher = Glib::signal_timeout().connect(
+            [&] {
+                FetchBox* box = shownFetchBox();
+                if (!box) return true;
+                row.refuse(*box);
+                refused = true;
+                return false;
+            },
+            50);
+        test::BoxAnswerer answerer;
+        w.wb.Navigate(server.url("/drip"));
+        ASSERT_TRUE(waitUntil([&] { return refused && !shownFetchBox(); }, 20s));
+        watcher.disconnect();
+        ASSERT_TRUE(waitUntil([&] { return w.lblStat.get_text() == "Ready"; }));
+        EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/shown"));
+        EXPECT_NE(shownText(w).find("shown"), std::string::npos);
+        // A later page of the user's: by then the refused one had every chance to load.
+        w.wb.Navigate(server.url("/after"));
+        ASSERT_TRUE(loaded(w, server.url("/after")));
+        EXPECT_EQ(requests("/drip", true), 1u);
+        EXPECT_EQ(requests("/drip", false), 0u);
+        EXPECT_TRUE(answerer.seen().empty());
+        EXPECT_EQ(server.count("/picture.png"), 0u);
+    }
 }
 
 TEST_F(DrippingServerTest, TheTotalLimitEndsTheFetch) {
