@@ -179,6 +179,8 @@ class SlowServerTest : public InetTest {
 
 TEST_F(SlowServerTest, WaitingIsCalledUntilItCancels) {
     int turns = 0;
+    // Read after the catch; the analyzer loses it across the FAIL() in the try block.
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
     const auto start = std::chrono::steady_clock::now();
     try {
         inet.OpenURL(server.url("/drip"), 0, [&] { return ++turns < 50; });
