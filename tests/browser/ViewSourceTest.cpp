@@ -78,7 +78,11 @@ TEST_F(ViewSourceTest, FailuresShowTheWindowsOwnEarlierText) {
     EXPECT_EQ(shown(), "text of a");
     viewSource(other, "/no/such/file.htm"); // malformed, then a failing local fetch
     EXPECT_EQ(shown(), "text of b");
-    EXPECT_EQ(Gtk::Window::list_toplevels().size() >= 3, true);
+    // Both browser windows and the one source window are still on screen.
+    EXPECT_TRUE(w.get_mapped());
+    EXPECT_TRUE(other.get_mapped());
+    ASSERT_NE(source(), nullptr);
+    EXPECT_TRUE(source()->get_mapped());
 }
 
 TEST_F(ViewSourceTest, APathWithoutSchemeIsReadAsALocalFile) {
