@@ -4,12 +4,35 @@
 #include "frmBrowser.h"
 #include "frmSource.h"
 
+#include <glib.h>
 #include <glibmm/main.h>
+#include <unistd.h>
 
 namespace zendrel {
 
+namespace {
+
+// The user's folder of ours under base, made when missing; a folder that cannot be made shows
+// when its file cannot be written.
+std::string userFolder(const std::string& base) {
+    const std::string folder = base + "/zendrel";
+    g_mkdir_with_parents(folder.c_str(), 0700);
+    return folder;
+}
+
+} // namespace
+
 Program::Program(Glib::RefPtr<Gtk::Application> application, std::string folder)
-    : application_(std::move(application)), folder_(std::move(folder)) {
+    : application_(std::move(application)), folder_(std::move(folder)),
+      folderWritable_(::access(folder_.c_str(), W_OK | X_OK) == 0) {
+}
+
+std::string Program::logFolder() const {
+    return folderWritable_ ? folder_ : userFolder(g_get_user_data_dir());
+}
+
+std::string Program::copyFolder() const {
+    return folderWritable_ ? folder_ : userFolder(g_get_user_cache_dir());
 }
 
 Program::~Program() = default;

@@ -21,6 +21,12 @@ class Program : public sigc::trackable {
     ~Program();
 
     const std::string& folder() const { return folder_; }
+    // The folders of the site log and of the page copy. A program that may write its own folder
+    // (a build folder, an unpacked copy) keeps them there. An installed copy's folder is the
+    // system's: its files go to the user's data and cache folders instead, in zendrel/ (made for
+    // the user alone when missing).
+    std::string logFolder() const;
+    std::string copyFolder() const;
 
     // Creates a browser window, runs its load step and shows it.
     frmBrowser& openBrowserWindow();
@@ -42,6 +48,7 @@ class Program : public sigc::trackable {
 
     Glib::RefPtr<Gtk::Application> application_;
     std::string folder_;
+    bool folderWritable_; // looked at once, so that a run keeps its files in one place
     std::list<std::unique_ptr<frmBrowser>> windows_;
     std::unique_ptr<frmSource> source_;
 };

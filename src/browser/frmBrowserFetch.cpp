@@ -30,7 +30,7 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, boo
     try {
         const std::string text = fetch(URL, How.from);
         Cancel = true;
-        writePageCopy(program_.folder(), text);
+        writePageCopy(program_.copyFolder(), text);
         wb.showCopy(pageMarkup(quotedRecord(text), Inet1.contentType()), Inet1.effectiveAddress());
     } catch (const Failure& failure) {
         // Cancel on the box is the user's refusal of this navigation: it ends as Stop ends one.

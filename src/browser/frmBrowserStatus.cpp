@@ -64,7 +64,7 @@ std::string frmBrowser::dateText() {
     return localDateText();
 }
 void frmBrowser::appendLogEntry(const std::string& date, const std::string& address) {
-    zendrel::appendLogEntry(program_.folder(), date, address);
+    zendrel::appendLogEntry(program_.logFolder(), date, address);
 }
 
 } // namespace zendrel

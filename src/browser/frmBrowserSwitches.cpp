@@ -145,7 +145,7 @@ void frmBrowser::mnuToolLog_Click() {
 void frmBrowser::mnuToolsViewLog_Click() {
     try {
         // The desktop's answer is not looked at: a log not written yet simply does not open.
-        ShellExecuteA(gobj(), "open", logPath(program_.folder()), "", "/", SW_SHOWNORMAL);
+        ShellExecuteA(gobj(), "open", logPath(program_.logFolder()), "", "/", SW_SHOWNORMAL);
     } catch (const Failure&) {
         msgBox(*this, "Couldn't load log file. Please do it manually by checking log.txt",
                "Can't open log.txt", Buttons::Ok, Icon::Error);

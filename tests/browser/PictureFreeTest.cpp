@@ -235,7 +235,9 @@ TEST(PictureFreeUnwritable, TheNavigationStaysCancelledAndThePageStays) {
     test::TestServer server;
     server.route("/page", test::Response{.body = "page"});
     server.route("/before", test::Response{.body = "before"});
-    Program program{test::application(), base.file("missing")};
+    // A folder where the copy should be: it cannot be written.
+    std::filesystem::create_directory(base.file("cache.htm"));
+    Program program{test::application(), base.path()};
     frmBrowser& w = program.openBrowserWindow();
     const std::string start = server.url("/before");
     w.wb.Navigate(start);
@@ -244,9 +246,8 @@ TEST(PictureFreeUnwritable, TheNavigationStaysCancelledAndThePageStays) {
     test::BoxAnswerer answerer;
     w.wb.Navigate(server.url("/page"));
     ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }));
-    EXPECT_EQ(answerer.seen()[0].text.rfind(
-                  "Can't write the page copy " + base.file("missing") + "/cache.htm", 0),
-              0u)
+    EXPECT_EQ(
+        answerer.seen()[0].text.rfind("Can't write the page copy " + base.file("cache.htm"), 0), 0u)
         << answerer.seen()[0].text;
     EXPECT_EQ(answerer.seen()[0].title, "Zendrel");
     test::pump(500ms);

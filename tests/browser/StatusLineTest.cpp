@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <gtkmm/messagedialog.h>
@@ -153,11 +154,13 @@ TEST_F(StatusLineTest, TwoWindowsInterleaveWholeEntriesInEventOrder) {
     EXPECT_TRUE(std::regex_match(content, entries)) << content;
 }
 
-TEST(StatusLineUnwritable, AFolderThatCannotBeWrittenLosesTheEntrySilently) {
+// A log that cannot be written loses its entries without a word; the window goes on.
+TEST(StatusLineUnwritable, ALogThatCannotBeWrittenLosesTheEntrySilently) {
     test::TempFolder base;
     test::TestServer server;
     server.route("/a", test::Response{.body = "a"});
-    Program program{test::application(), base.file("missing")};
+    std::filesystem::create_directory(base.file("log.txt")); // a folder where the log should be
+    Program program{test::application(), base.path()};
     frmBrowser& w = program.openBrowserWindow();
     {
         test::BoxAnswerer answerer({Gtk::RESPONSE_YES});
@@ -168,8 +171,58 @@ TEST(StatusLineUnwritable, AFolderThatCannotBeWrittenLosesTheEntrySilently) {
     w.wb.Navigate(server.url("/a"));
     ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), server.url("/a")));
     EXPECT_EQ(w.state.strLastStatus, "Opening page " + server.url("/a") + "...");
-    EXPECT_FALSE(std::filesystem::exists(base.file("missing")));
+    EXPECT_TRUE(std::filesystem::is_directory(base.file("log.txt")));
+    EXPECT_TRUE(std::filesystem::is_empty(base.file("log.txt")));
     EXPECT_TRUE(none.seen().empty());
+    w.close();
+    ASSERT_TRUE(waitUntil([&] { return program.browserWindows().empty(); }));
+}
+
+// An installed copy, whose folder nobody may write: the start page is read from there, and the
+// site log and the page copy go to the user's data and cache folders in the same form; View Log
+// opens that log.
+TEST(ReadOnlyProgramFolder, KeepsTheLogAndThePageCopyInTheUsersFolders) {
+    test::TempFolder installed;
+    installed.write("default.htm", "<html><body>start</body></html>");
+    test::SealedFolder sealed(installed.path());
+    ASSERT_TRUE(sealed.sealed());
+    test::TestServer server;
+    server.route("/a", test::Response{.body = "a"});
+    server.route("/b", test::Response{.body = "<title>b</title>b"});
+    const std::string log = std::string(g_get_user_data_dir()) + "/zendrel/log.txt";
+    const std::string copy = std::string(g_get_user_cache_dir()) + "/zendrel/cache.htm";
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Program program{test::application(), installed.path()};
+    frmBrowser& w = program.openBrowserWindow();
+    ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), "file://" + installed.file("default.htm")));
+    {
+        test::BoxAnswerer answerer({Gtk::RESPONSE_NO});
+        w.mnuToolLog.activate();
+    }
+    test::BoxAnswerer none;
+    w.wb.Navigate(server.url("/a"));
+    ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), server.url("/a")));
+    ASSERT_TRUE(waitUntil([&] { return w.lblStat.get_text() == "Ready"; }));
+    EXPECT_EQ(bytes(log), "\"\"\r\n\" " + server.url("/a") + "\"\r\n");
+
+    const std::size_t opened = test::openedByDesktop().size();
+    w.mnuToolsViewLog.activate();
+    ASSERT_TRUE(waitUntil([&] { return test::openedByDesktop().size() == opened + 1; }));
+    EXPECT_EQ(test::openedByDesktop().back(), log);
+
+    w.mnuToolsPicture.activate();
+    w.wb.Navigate(server.url("/b"));
+    EXPECT_TRUE(waitUntil([&] { return bytes(copy) == "\"<title>b</title>b\"\r\n"; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const char* title = webkit_web_view_get_title(w.wb.engineView());
+        return title && std::string(title) == "b";
+    }));
+    EXPECT_TRUE(none.seen().empty()) << none.seen().front().text;
+    EXPECT_FALSE(std::filesystem::exists(installed.file("log.txt")));
+    EXPECT_FALSE(std::filesystem::exists(installed.file("cache.htm")));
     w.close();
     ASSERT_TRUE(waitUntil([&] { return program.browserWindows().empty(); }));
 }

@@ -21,4 +21,22 @@ class TempFolder {
     std::string path_;
 };
 
+// A folder nobody may write while this lives, as an installed copy's: read-only, and marked
+// immutable where the tests run as the administrator, whom permissions do not hold back. It is
+// writable again when this goes, whatever the test did meanwhile.
+class SealedFolder {
+  public:
+    explicit SealedFolder(std::string path);
+    ~SealedFolder();
+    SealedFolder(const SealedFolder&) = delete;
+    SealedFolder& operator=(const SealedFolder&) = delete;
+
+    // Whether the folder could be sealed (some file systems have no immutable mark).
+    bool sealed() const { return sealed_; }
+
+  private:
+    std::string path_;
+    bool sealed_ = false;
+};
+
 } // namespace zendrel::test
