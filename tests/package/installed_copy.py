@@ -107,9 +107,32 @@ def wait_for(condition, seconds):
 
 
 def executable(pid):
+    if pid is None:
+        return None
     try:
         return os.path.realpath(f"/proc/{pid}/exe")
-    except (OSError, TypeError):
+    except OSError:
+        return None
+
+
+def remove(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    return not os.path.exists(folder)
+
+
+def bus_process(name):
+    """The process of a connection to this session bus, as the bus knows it."""
+    import gi
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio, GLib
+    try:
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        answer = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                               GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                               Gio.DBusCallFlags.NONE, 5000, None)
+        return answer.unpack()[0]
+    except GLib.Error:
         return None
 
 
@@ -144,11 +167,11 @@ def readme_keys():
 class InstalledCopy(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="zendrel-install-")
+        # Removed last, after every program a check started has ended; the engine's own
+        # processes may still be finishing their writes there.
+        self.addCleanup(wait_for, lambda: remove(self.scratch), 30)
         self.prefix = os.path.join(self.scratch, "prefix")
         self.manifest = install(self.prefix)
-
-    def tearDown(self):
-        shutil.rmtree(self.scratch)
 
     def installed(self, path):
         return os.path.join(self.prefix, path)
@@ -240,13 +263,20 @@ class InstalledCopy(unittest.TestCase):
             self.skipTest("no session bus: the program registers its id there")
 
     def installed_windows(self):
-        """The browser windows on the display of the installed program's processes."""
+        """The browser windows on the display of the installed program's processes, each with
+        the process."""
         program = os.path.realpath(self.installed("lib/zendrel/zendrel"))
         windows = []
         for window in top_level_windows():
-            shown = x_properties(window, "_NET_WM_PID", "_GTK_APPLICATION_ID", "WM_CLASS")
-            if "_GTK_APPLICATION_ID" in shown and executable(shown.get("_NET_WM_PID")) == program:
-                windows.append(shown)
+            shown = x_properties(window, "_GTK_UNIQUE_BUS_NAME", "_GTK_APPLICATION_ID",
+                                 "_NET_WM_PID", "WM_CLASS")
+            # The window names its program's connection to the session bus, as the desktop's
+            # shell reads it; its process id, where it gives one (not inside a sandbox), agrees.
+            if "_GTK_APPLICATION_ID" not in shown or "_GTK_UNIQUE_BUS_NAME" not in shown:
+                continue
+            pid = bus_process(quoted(shown["_GTK_UNIQUE_BUS_NAME"])[0])
+            if executable(pid) == program and shown.get("_NET_WM_PID", str(pid)) == str(pid):
+                windows.append(dict(shown, pid=pid))
         return windows
 
     def testEntryIsTheWindowsOwnOnX11(self):
@@ -280,7 +310,7 @@ class InstalledCopy(unittest.TestCase):
 
     def end_others_than(self, program):
         for window in self.installed_windows():
-            pid = int(window["_NET_WM_PID"])
+            pid = window["pid"]
             if pid != program.pid:
                 try:
                     os.kill(pid, signal.SIGTERM)
