@@ -88,8 +88,10 @@ bool WindowKeys::Form_KeyDown(const GdkEventKey& key) {
     const auto modifiers = GdkModifierType(key.state & significant);
     for (const Binding& binding : bindings) {
         if (binding.key != pressed || binding.modifiers != modifiers) continue;
-        // Escape belongs to the page and the controls unless there is a load to stop.
-        if (binding.command == Command::Stop && !isLoading(window_.wb)) return false;
+        // Escape belongs to the page and the controls unless there is a load or a download to
+        // stop.
+        if (binding.command == Command::Stop && !isLoading(window_.wb) && !window_.wb.downloading())
+            return false;
         run(binding.command);
         return true;
     }

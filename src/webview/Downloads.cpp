@@ -1,6 +1,7 @@
 #include "Downloads.h"
 
 #include "DownloadNames.h"
+#include "DownloadText.h"
 #include "Engine.h"
 #include "EngineAddress.h"
 #include "Failure.h"
@@ -21,6 +22,9 @@ namespace zendrel {
 namespace {
 
 constexpr const char* ownerKey = "zendrel-downloads";
+// The status line hears of a download's progress this often at most, in microseconds.
+constexpr gint64 progressEvery = 250000;
+
 // Answers let through whose transfer never began (the engine dropped it) are not kept for
 // ever; a few at once is more than a user starts.
 constexpr std::size_t grantsKept = 4;
@@ -38,6 +42,24 @@ bool isAttachment(WebKitURIResponse* response) {
     const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
     g_free(disposition);
     return attachment;
+}
+
+// The length the server announced for the bytes saved, or 0 when it is unknown. The length of
+// an encoded body is that of the encoding, not of what is saved.
+std::uint64_t announcedLength(WebKitDownload* download) {
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    if (!response) return 0;
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    if (headers && soup_message_headers_get_one(headers, "Content-Encoding")) return 0;
+    return webkit_uri_response_get_content_length(response);
+}
+
+// Whatever of a download is on disk under its temporary name, the engine's own part file
+// beside it included.
+void removePartial(const std::string& temporary) {
+    if (temporary.empty()) return;
+    unlink(temporary.c_str());
+    unlink((temporary + ".wkdownload").c_str());
 }
 
 // The user's download folder, made when it does not exist yet.
@@ -91,19 +113,19 @@ struct Downloads::Transfer {
     GOwned<WebKitDownload> download;
     std::vector<gulong> handlers;
     std::string name, folder, temporary;
-    bool refused = false, failed = false;
+    bool refused = false, failed = false, stopped = false;
+
+    bool running() const { return !temporary.empty() && !failed && !stopped; }
+    std::string progress() const {
+        return downloadProgress(name, webkit_download_get_received_data_length(download.get()),
+                                announcedLength(download.get()));
+    }
 
     ~Transfer() {
         for (gulong id : handlers)
             g_signal_handler_disconnect(download.get(), id);
     }
-    // Whatever of the download is on disk under the temporary name, the engine's own
-    // part file beside it included.
-    void removePartialFiles() const {
-        if (temporary.empty()) return;
-        unlink(temporary.c_str());
-        unlink((temporary + ".wkdownload").c_str());
-    }
+    void removePartialFiles() const { removePartial(temporary); }
 };
 
 Downloads::Downloads() = default;
@@ -115,6 +137,7 @@ void Downloads::prepareEngine() {
 }
 
 Downloads::~Downloads() {
+    progressDue_.disconnect();
     if (view_) g_object_set_data(G_OBJECT(view_.get()), ownerKey, nullptr);
     for (const auto& transfer : transfers_) {
         // Nothing of the engine's reaches a window that is going away.
@@ -230,6 +253,9 @@ void Downloads::adopt(WebKitDownload* download) {
                 auto& t = *static_cast<Transfer*>(self);
                 return t.owner->decideDestination(t, suggested ? suggested : "");
             }));
+    connect("received-data", G_CALLBACK(+[](WebKitDownload*, guint64, gpointer self) {
+                static_cast<Transfer*>(self)->owner->progressed();
+            }));
     connect("failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer self) {
                 auto& t = *static_cast<Transfer*>(self);
                 t.owner->fail(t, error ? error->message : "");
@@ -255,6 +281,7 @@ bool Downloads::decideDestination(Transfer& transfer, const std::string& suggest
     } catch (const Failure& failure) {
         transfer.refused = true;
         report("Could not save " + transfer.name + ": " + failure.description());
+        tell("Download failed: " + transfer.name);
         webkit_download_cancel(download);
         return TRUE;
     }
@@ -265,11 +292,59 @@ bool Downloads::decideDestination(Transfer& transfer, const std::string& suggest
     return TRUE;
 }
 
+// Each running download's progress, in the order they started.
 std::string Downloads::running() const {
-    for (auto it = transfers_.rbegin(); it != transfers_.rend(); ++it)
-        if (!(*it)->temporary.empty() && !(*it)->failed)
-            return "Downloading " + (*it)->name + "...";
-    return "";
+    std::string text;
+    for (const auto& transfer : transfers_)
+        if (transfer->running()) text += (text.empty() ? "" : "; ") + transfer->progress();
+    return text;
+}
+
+bool Downloads::downloading() const {
+    return std::any_of(transfers_.begin(), transfers_.end(),
+                       [](const auto& transfer) { return transfer->running(); });
+}
+
+// However fast the bytes come, the status line hears of them a few times a second; bytes that
+// came too soon after the last showing are shown once that time is up, so a download that
+// stalls shows how far it got.
+void Downloads::progressed() {
+    const gint64 now = g_get_monotonic_time();
+    if (now - shownAt_ >= progressEvery) {
+        showProgress();
+        return;
+    }
+    if (progressDue_.connected()) return;
+    progressDue_ = Glib::signal_timeout().connect(
+        sigc::track_obj(
+            [this] {
+                showProgress();
+                return false;
+            },
+            *this),
+        static_cast<unsigned>((shownAt_ + progressEvery - now) / 1000 + 1));
+}
+
+void Downloads::showProgress() {
+    progressDue_.disconnect();
+    shownAt_ = g_get_monotonic_time();
+    if (downloading()) tell(running());
+}
+
+// The engine may say failed and finished inside the cancel, and finished drops the transfer:
+// nothing of it is read after.
+void Downloads::stop() {
+    std::vector<Transfer*> going;
+    for (const auto& transfer : transfers_)
+        if (!transfer->failed && !transfer->stopped) going.push_back(transfer.get());
+    for (Transfer* transfer : going) {
+        transfer->stopped = true;
+        const std::string name = transfer->name, temporary = transfer->temporary;
+        webkit_download_cancel(transfer->download.get());
+        if (temporary.empty()) continue;
+        removePartial(temporary);
+        tell("Download stopped: " + name);
+    }
 }
 
 std::string Downloads::afterLoad() const {
@@ -285,12 +360,21 @@ void Downloads::tell(const std::string& text) {
 void Downloads::fail(Transfer& transfer, const std::string& reason) {
     transfer.failed = true;
     transfer.removePartialFiles();
-    if (!transfer.refused) report("Could not download " + transfer.name + ": " + reason);
+    if (transfer.refused || transfer.stopped) return;
+    report("Could not download " + transfer.name + ": " + reason);
+    tell("Download failed: " + transfer.name);
 }
 
-// The engine says finished after a failure too; only a whole download is moved to its name.
+// The engine says finished after a failure too, and after a body that ended before its
+// announced length; only a whole download is moved to its name.
 void Downloads::finish(Transfer& transfer) {
-    if (!transfer.failed) {
+    const std::uint64_t announced = announcedLength(transfer.download.get());
+    const std::uint64_t received =
+        webkit_download_get_received_data_length(transfer.download.get());
+    if (!transfer.failed && !transfer.stopped && received < announced) {
+        fail(transfer,
+             "the server sent " + downloadSize(received) + " of " + downloadSize(announced));
+    } else if (!transfer.failed && !transfer.stopped) {
         try {
             const std::string saved =
                 moveToFreeName(transfer.temporary, transfer.folder, transfer.name);
@@ -298,6 +382,7 @@ void Downloads::finish(Transfer& transfer) {
         } catch (const Failure& failure) {
             transfer.removePartialFiles();
             report("Could not save " + transfer.name + ": " + failure.description());
+            tell("Download failed: " + transfer.name);
         }
     }
     drop(transfer);

@@ -1,7 +1,9 @@
 #pragma once
 
 // The downloads of one web view: what the view cannot show, or what the server marks as an
-// attachment, saved whole in the user's download folder; only what the user started.
+// attachment, saved whole in the user's download folder; only what the user started. The
+// status line follows each download: its progress, then "Saved " + path, "Download failed: "
+// + name or "Download stopped: " + name.
 #include "GOwned.h"
 
 #include <deque>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include <sigc++/connection.h>
 #include <sigc++/trackable.h>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -53,9 +56,14 @@ class Downloads : public sigc::trackable {
     // the answer uses up its navigation's permit.
     bool decideResponse(WebKitPolicyDecision* decision);
 
-    // What the status line says once the main frame's load has ended: the latest download
-    // still running, else what became of a download since that load began, else "".
+    // What the status line says once the main frame's load has ended: the progress of each
+    // download still running, else what became of a download since that load began, else "".
     std::string afterLoad() const;
+    // Whether a download of the view is running, one that stop() would end.
+    bool downloading() const;
+    // Cancels every download of the view, its partial files removed; the status line says
+    // "Download stopped: " + name.
+    void stop();
 
     // What the window is told: status texts, and a failure with its reason.
     std::function<void(const std::string& text)> status;
@@ -69,6 +77,8 @@ class Downloads : public sigc::trackable {
     void finish(Transfer& transfer);
     void fail(Transfer& transfer, const std::string& reason);
     std::string running() const;
+    void progressed();
+    void showProgress();
     void tell(const std::string& text);
     void report(const std::string& reason);
     void drop(Transfer& transfer);
@@ -81,7 +91,9 @@ class Downloads : public sigc::trackable {
     // Answers let through as downloads whose transfer has not begun yet: their request's and
     // their response's addresses.
     std::deque<std::pair<std::string, std::string>> granted_;
-    std::string told_; // the status text of downloads since the main frame's load began
+    std::string told_;             // the status text of downloads since the main frame's load began
+    gint64 shownAt_ = 0;           // when the status line last heard of the downloads' progress
+    sigc::connection progressDue_; // the showing of bytes that came too soon after the last
     std::list<std::unique_ptr<Transfer>> transfers_;
 };
 

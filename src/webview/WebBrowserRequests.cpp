@@ -61,7 +61,10 @@ void WebBrowser::Refresh() {
     ask([this] { webkit_web_view_reload(view_); });
 }
 
+// The window's downloads stop with its page: a download that never ends is stopped as a page
+// that never ends is.
 void WebBrowser::Stop() {
+    downloads_.stop();
     webkit_web_view_stop_loading(view_);
     // Also before the view has heard that a load started: the page's process may have started
     // it, and be too busy to hear Stop. A view that does not load stops the watch at its tick.

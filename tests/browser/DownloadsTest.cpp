@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include <sys/socket.h>
 
@@ -105,7 +106,7 @@ TEST_F(DownloadsTest, AttachmentsAndTypesTheViewCannotShowAreSaved) {
         setText(*first, server.url(row.path));
         sendKey(*first->cmbAd.get_entry(), GDK_KEY_Return);
         ASSERT_TRUE(saved(row.file)) << testing::PrintToString(seen);
-        EXPECT_TRUE(seenStatus("Downloading " + row.file + "..."));
+        EXPECT_GE(seenStarting("Downloading " + row.file + "... "), 1u);
         EXPECT_EQ(downloads.read(row.file), row.body);
     }
     // Nothing else: no temporary file is left beside them.
@@ -144,6 +145,114 @@ TEST_F(DownloadsTest, ADownloadCutOffHalfWayLeavesNothingAndSaysWhy) {
     EXPECT_EQ(box.text.rfind("Could not download big.zip: ", 0), 0u) << box.text;
     pump(300ms);
     EXPECT_TRUE(snapshot(downloads.path()).empty());
+}
+
+// A failed download leaves nothing, and the box and the status line say so.
+TEST_F(DownloadsTest, AFailedDownloadLeavesNothingAndSaysItFailed) {
+    struct Row {
+        const char* name;
+        std::string file;
+        bool readOnlyFolder;
+    } rows[] = {
+        {"a body shorter than its announced length", "big.bin", false},
+        {"a folder that cannot be written", "ro.txt", true},
+    };
+    server.route("/big.bin", Response{.raw = cutShort("big.bin", 2000000, 500000)});
+    server.route("/ro.txt", attachment("ro.txt", "read only"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<SealedFolder> sealed;
+        if (row.readOnlyFolder && !sealed.emplace(downloads.path()).sealed())
+            GTEST_SKIP() << "this file system cannot mark a folder immutable";
+        BoxAnswerer boxes;
+        first->wb.Navigate(server.url("/" + row.file));
+        EXPECT_TRUE(waitUntil([&] { return !boxes.seen().empty(); })) << status();
+        EXPECT_TRUE(waitUntil([&] { return status() == "Download failed: " + row.file; }))
+            << status();
+        sealed.reset();
+        ASSERT_FALSE(boxes.seen().empty());
+        const SeenBox& box = boxes.seen().front();
+        EXPECT_EQ(box.icon, "dialog-error");
+        EXPECT_EQ(box.text.rfind("Could not download " + row.file + ": ", 0), 0u) << box.text;
+        EXPECT_TRUE(snapshot(downloads.path()).empty());
+    }
+}
+
+// Stop and Escape end the window's downloads with its page load, and take their partial files
+// away; another window's download goes on.
+TEST_F(DownloadsTest, StopEndsTheWindowsDownloads) {
+    Gate gate;
+    const std::string whole(3000000, 'o');
+    server.route("/other.bin", Response{.raw = gate.answer(whole, 1000000,
+                                                           "Content-Disposition: attachment; "
+                                                           "filename=\"other.bin\"\r\n")});
+    frmBrowser& second = program.openBrowserWindow();
+    ASSERT_TRUE(waitForStart(second));
+    second.wb.Navigate(server.url("/other.bin"));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::string(second.lblStat.get_text()) ==
+               "Downloading other.bin... 1.0 MB of 3.0 MB (33 %)";
+    })) << second.lblStat.get_text();
+    struct Row {
+        const char* name;
+        std::function<void()> stop;
+    } rows[] = {
+        {"the Stop button", [&] { first->cmdStop.clicked(); }},
+        {"Escape", [&] { sendKey(first->wb.widget(), GDK_KEY_Escape); }},
+        {"File > Stop", [&] { first->mnuFileStop.activate(); }},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = "endless" + std::to_string(++n) + ".bin";
+        server.route("/" + name, Response{.raw = endless(name, 5ms, 60s)});
+        first->wb.Navigate(server.url("/" + name));
+        // Its progress is shown: bytes so far, of a length nobody knows.
+        ASSERT_TRUE(waitUntil([&] {
+            return status().rfind("Downloading " + name + "... ", 0) == 0 &&
+                   status().find(" MB") != std::string::npos;
+        })) << status();
+        row.stop();
+        EXPECT_TRUE(waitUntil([&] { return status() == "Download stopped: " + name; })) << status();
+        // Files of this download: the other window's partial file stays.
+        const auto left = [&] {
+            std::size_t found = 0;
+            for (const auto& [file, bytes] : snapshot(downloads.path()))
+                found += file.find(name) != std::string::npos;
+            return found;
+        };
+        EXPECT_TRUE(waitUntil([&] { return left() == 0; })) << left();
+        // Nothing comes back later: the next page loads, and still nothing is saved.
+        server.route("/after", Response{.body = "after"});
+        first->wb.Navigate(server.url("/after"));
+        ASSERT_TRUE(loaded(*first, server.url("/after")));
+        EXPECT_EQ(left(), 0u);
+    }
+    // The other window's download, held half-way by its server, still runs, and says how far.
+    EXPECT_EQ(std::string(second.lblStat.get_text()),
+              "Downloading other.bin... 1.0 MB of 3.0 MB (33 %)");
+    gate.open();
+    EXPECT_TRUE(waitUntil([&] {
+        return std::string(second.lblStat.get_text()) == "Saved " + downloads.file("other.bin");
+    })) << second.lblStat.get_text();
+    EXPECT_TRUE(downloads.read("other.bin") == whole);
+}
+
+// However fast the bytes come, the status line is told of them a few times a second at most.
+TEST_F(DownloadsTest, ProgressIsShownAFewTimesASecondAtMost) {
+    server.route("/fast.bin", Response{.raw = endless("fast.bin", 2ms, 20s)});
+    noteStatuses();
+    const auto start = std::chrono::steady_clock::now();
+    first->wb.Navigate(server.url("/fast.bin"));
+    ASSERT_TRUE(waitUntil([&] { return status().find(" MB") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return seenStarting("Downloading fast.bin... ") >= 3; }))
+        << testing::PrintToString(seen);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    first->cmdStop.clicked();
+    EXPECT_LE(static_cast<double>(seenStarting("Downloading fast.bin... ")), 5 * seconds + 2)
+        << seconds << " s: " << testing::PrintToString(seen.size());
+    EXPECT_TRUE(waitUntil([&] { return snapshot(downloads.path()).empty(); }));
 }
 
 TEST_F(DownloadsTest, TwoWindowsDownloadAtOnceAndEachFinishesWhole) {
@@ -298,8 +407,9 @@ TEST_F(DownloadsTest, ClosingTheWindowCancelsItsDownloadAndLeavesNothing) {
     frmBrowser& second = program.openBrowserWindow();
     ASSERT_TRUE(waitForStart(second));
     second.wb.Navigate(server.url("/slow.iso"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return std::string(second.lblStat.get_text()) == "Downloading slow.iso..."; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::string(second.lblStat.get_text()).rfind("Downloading slow.iso... ", 0) == 0;
+    }));
     ASSERT_TRUE(waitUntil([&] { return !snapshot(downloads.path()).empty(); }));
     second.close();
     EXPECT_TRUE(waitUntil([&] { return snapshot(downloads.path()).empty(); }, 5s))

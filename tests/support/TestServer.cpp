@@ -30,6 +30,34 @@ void drip(int connection, std::chrono::milliseconds every, std::chrono::seconds 
         std::this_thread::sleep_for(every);
 }
 
+std::function<void(int)> cutShort(const std::string& name, std::size_t announced,
+                                  std::size_t sent) {
+    return [=](int connection) {
+        sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                            "Content-Disposition: attachment; filename=\"" +
+                                name + "\"\r\nContent-Length: " + std::to_string(announced) +
+                                "\r\nConnection: close\r\n\r\n" + std::string(sent, 'c'));
+        ::shutdown(connection, SHUT_WR);
+        waitForClose(connection, std::chrono::seconds(10));
+    };
+}
+
+std::function<void(int)> endless(const std::string& name, std::chrono::milliseconds every,
+                                 std::chrono::seconds upTo) {
+    return [=](int connection) {
+        sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                            "Content-Disposition: attachment; filename=\"" +
+                                name + "\"\r\nConnection: close\r\n\r\n");
+        const std::string chunk(64 << 10, 'e');
+        const auto end = std::chrono::steady_clock::now() + upTo;
+        while (std::chrono::steady_clock::now() < end) {
+            const ssize_t n = ::send(connection, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            std::this_thread::sleep_for(every);
+        }
+    };
+}
+
 void waitForClose(int connection, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     char sink[4096];
@@ -56,14 +84,16 @@ bool Gate::holding() const {
     return state_->holding;
 }
 
-std::function<void(int)> Gate::answer(std::string body, std::size_t sentFirst) const {
-    return [state = state_, body = std::move(body), sentFirst](int connection) {
+std::function<void(int)> Gate::answer(std::string body, std::size_t sentFirst,
+                                      std::string headers) const {
+    return [state = state_, body = std::move(body), sentFirst,
+            headers = std::move(headers)](int connection) {
         sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
                             "Content-Length: " +
                                 std::to_string(body.size()) +
                                 "\r\nCache-Control: no-store\r\n"
-                                "Connection: close\r\n\r\n" +
-                                body.substr(0, sentFirst));
+                                "Connection: close\r\n" +
+                                headers + "\r\n" + body.substr(0, sentFirst));
         std::unique_lock lock(state->mutex);
         state->holding = true;
         // Bounded all the same, so that no server thread can wait for ever.

@@ -40,6 +40,14 @@ void sendAll(int connection, const std::string& data);
 // Sends the head of a page and then one byte every interval (a server that drips, faster than
 // any stall limit), until the peer has gone or time is up.
 void drip(int connection, std::chrono::milliseconds every, std::chrono::seconds upTo);
+// A download whose server announces `announced` bytes, sends `sent` of them and closes the
+// connection in order, as if the body were whole.
+std::function<void(int connection)> cutShort(const std::string& name, std::size_t announced,
+                                             std::size_t sent);
+// A download without a length that goes on for ever: 64 KiB every interval, until the peer has
+// gone or time is up.
+std::function<void(int connection)>
+endless(const std::string& name, std::chrono::milliseconds every, std::chrono::seconds upTo);
 // Waits, reading and dropping what comes, until the peer closes the connection or time is up.
 void waitForClose(int connection, std::chrono::milliseconds timeout);
 
@@ -56,8 +64,10 @@ class Gate {
     void open();
     // Whether the answer has sent its first bytes and now waits at the gate.
     bool holding() const;
-    // The answer's writer, for Response::raw.
-    std::function<void(int connection)> answer(std::string body, std::size_t sentFirst) const;
+    // The answer's writer, for Response::raw, with more header lines when given (each ending in
+    // CR LF).
+    std::function<void(int connection)> answer(std::string body, std::size_t sentFirst,
+                                               std::string headers = "") const;
 
   private:
     struct State {
