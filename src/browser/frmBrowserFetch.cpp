@@ -18,8 +18,8 @@ namespace zendrel {
 // copy written, and the view shown this navigation's copy under the page's own address. Only
 // plain requests of web pages are fetched: a form's data and a history step go to the view
 // untouched, without pictures; local and internal pages and a server's redirect of a
-// navigation already let through pass as they are. Cancel on the fetch's box cancels the
-// navigation, and the page shown stays.
+// navigation already let through pass as they are; so does an answer to be downloaded. Cancel
+// on the fetch's box cancels the navigation, and the page shown stays.
 void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, bool& Cancel) {
     if (state.blnShowPictures) return;
     if (!isWebAddress(URL) || How.kind == NavigationKind::ServerRedirect) return;
@@ -28,7 +28,18 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, boo
         return;
     }
     try {
+        // An answer that is a download is the view's to save, by the rules of every download:
+        // its own navigation goes ahead, without pictures, and no copy is written.
+        const struct Downloads {
+            Inet& inet;
+            ~Downloads() { inet.shows = nullptr; }
+        } apart{Inet1};
+        Inet1.shows = [this](const std::string& type) { return wb.canShow(type); };
         const std::string text = fetch(URL, How.from);
+        if (Inet1.answeredDownload()) {
+            How.withoutPictures = true;
+            return;
+        }
         Cancel = true;
         writePageCopy(program_.copyFolder(), text);
         wb.showCopy(pageMarkup(quotedRecord(text), Inet1.contentType()), Inet1.effectiveAddress());

@@ -7,7 +7,10 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace zendrel {
@@ -17,15 +20,54 @@ constexpr long connectSeconds = 15;
 constexpr long stallSeconds = 30; // fewer than 1 byte a second for this long gives up
 constexpr long maxRedirects = 20;
 
+// A redirect the fetch follows, as the view follows it: a GET of the new address.
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 struct Transfer {
     std::string body;
     bool tooLarge = false;
     std::vector<std::string> setCookies; // the Set-Cookie headers of the answer
+    // What the answer's head says it is, and whether that makes it a download.
+    long status = 0;
+    std::string type;
+    bool attachment = false;
+    const std::function<bool(const std::string&)>* shows = nullptr;
+
+    // An answer without a type is one the view looks at itself, as a page.
+    bool isDownload() const {
+        return shows && *shows && !isRedirect(status) &&
+               (attachment || (!type.empty() && !(*shows)(type)));
+    }
 };
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// The value of a header line when it is the named header (name in lower case), blanks and
+// parameters taken away.
+std::optional<std::string> headerValue(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || lowered(line.substr(0, name.size())) != name ||
+        line[name.size()] != ':')
+        return std::nullopt;
+    std::string_view value = line.substr(name.size() + 1);
+    value = value.substr(0, value.find(';'));
+    const std::size_t first = value.find_first_not_of(" \t\r\n");
+    const std::size_t last = value.find_last_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::string();
+    return lowered(value.substr(first, last - first + 1));
+}
 
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
+    // A download is not the fetch's: it ends at the first byte of its body.
+    if (transfer->isDownload()) return 0;
     // Counted after decoding, so a small compressed body cannot inflate past the limit.
     if (transfer->body.size() + bytes > Inet::maxBody) {
         transfer->tooLarge = true;
@@ -37,8 +79,21 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
 
 std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* user) {
     const std::size_t bytes = size * count;
-    if (auto cookie = setCookieValue(std::string_view(data, bytes)))
-        static_cast<Transfer*>(user)->setCookies.push_back(std::move(*cookie));
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::string_view line(data, bytes);
+    if (auto cookie = setCookieValue(line)) transfer->setCookies.push_back(std::move(*cookie));
+    if (line.rfind("HTTP/", 0) == 0) {
+        // The head of an answer, interim or final, begins.
+        const std::size_t code = line.find(' ');
+        transfer->status =
+            code == std::string_view::npos ? 0 : std::strtol(line.data() + code + 1, nullptr, 10);
+        transfer->type.clear();
+        transfer->attachment = false;
+    } else if (auto type = headerValue(line, "content-type")) {
+        transfer->type = *type;
+    } else if (auto disposition = headerValue(line, "content-disposition")) {
+        transfer->attachment = *disposition == "attachment";
+    }
     return bytes;
 }
 
@@ -60,11 +115,6 @@ std::string fetchable(std::string_view address) {
         (host >= url.size() || url[host] == '/' || url[host] == '?' || url[host] == '#'))
         malformed();
     return url;
-}
-
-// A redirect the fetch follows, as the view follows it: a GET of the new address.
-bool isRedirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 } // namespace
@@ -115,6 +165,7 @@ Inet::Inet(const CurlLibrary* library) : library_(library) {
 Inet::~Inet() = default;
 
 std::string Inet::OpenURL(const std::string& address, int, const std::function<bool()>& waiting) {
+    answeredDownload_ = false;
     if (!handle_) handle_ = std::make_unique<Handle>(library_ ? *library_ : curlLibrary());
     const CurlLibrary& api = handle_->api;
     CURL* curl = handle_->curl;
@@ -170,6 +221,7 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
         const std::string cookies = cookiesFor ? cookieHeader(cookiesFor(hop)) : std::string();
         set(CURLOPT_COOKIE, "CURLOPT_COOKIE", cookies.empty() ? nullptr : cookies.c_str());
         transfer = Transfer{};
+        transfer.shows = &shows;
         message[0] = '\0';
         code = handle_->perform(waiting);
         // A sign-in answered by a failing page is still a sign-in.
@@ -189,6 +241,15 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
         hop = next;
     }
     api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    // A download ends the fetch at its head (or the library does, for a length past the
+    // limit), or has no body at all.
+    answeredDownload_ =
+        (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) &&
+        transfer.isDownload();
+    if (answeredDownload_) {
+        code = CURLE_OK;
+        transfer.body.clear();
+    }
     if (code == CURLE_ABORTED_BY_CALLBACK) throw Failure(failures::Cancelled, "Cancelled");
     if (code == CURLE_URL_MALFORMAT) malformed();
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)

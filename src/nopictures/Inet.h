@@ -45,6 +45,13 @@ class Inet {
     std::function<void(const std::string& url, const std::vector<std::string>& setCookies)>
         cookiesSet;
 
+    // Whether the view shows an answer of a content type (a MIME type in lower case, without
+    // parameters). When set, an answer it does not show, or one marked as an attachment, is a
+    // download, not a page: the fetch ends at its headers and returns "", and
+    // answeredDownload() says so. Unset, every answer is fetched whole.
+    std::function<bool(const std::string& type)> shows;
+    bool answeredDownload() const { return answeredDownload_; }
+
     // The content type that the last successful fetch declared, or "".
     const std::string& contentType() const { return contentType_; }
     // The address that the last successful fetch ended at, after its redirects.
@@ -63,6 +70,7 @@ class Inet {
     std::unique_ptr<Handle> handle_;
     std::string contentType_;
     std::string effectiveAddress_;
+    bool answeredDownload_ = false;
 };
 
 } // namespace zendrel

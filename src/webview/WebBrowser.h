@@ -78,6 +78,8 @@ class WebBrowser {
     // Stops the page's load and the window's running downloads.
     void Stop();
     bool downloading() const { return downloads_.downloading(); }
+    // Whether the view shows an answer of this MIME type as a page.
+    bool canShow(const std::string& type) const;
     // Shows markup of ours as the page at an address: its origin, an entry of its own in the
     // history, relative links and pictures resolving against it; its pictures are not loaded.
     // The load passes no navigation decision, so it is not announced.

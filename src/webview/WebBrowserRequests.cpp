@@ -71,6 +71,10 @@ void WebBrowser::Stop() {
     watchdog_.requestMade(nullptr);
 }
 
+bool WebBrowser::canShow(const std::string& type) const {
+    return webkit_web_view_can_show_mime_type(view_, type.c_str()) != FALSE;
+}
+
 void WebBrowser::ask(std::function<void()> request) {
     asked_ = true;
     askedSinceStart_ = true;

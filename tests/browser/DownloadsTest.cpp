@@ -113,6 +113,48 @@ TEST_F(DownloadsTest, AttachmentsAndTypesTheViewCannotShowAreSaved) {
     EXPECT_EQ(snapshot(downloads.path()).size(), 2u);
 }
 
+// With pictures hidden the program fetches each page itself; an answer that is a download goes
+// to the view's downloads all the same, by the same rules, and no page copy is made of it.
+TEST_F(DownloadsTest, WithPicturesHiddenDownloadsAreSavedAndNoCopyIsWritten) {
+    first->mnuToolsPicture.activate();
+    ASSERT_FALSE(first->state.blnShowPictures);
+    const std::string zip = std::string("PK\x03\x04", 4) + "binary";
+    server.route("/report", attachment("report.pdf", "%PDF-1.4 report", "text/html"));
+    server.route("/files/archive.zip", Response{.contentType = "application/zip", .body = zip});
+    server.route("/via", Response{.status = 302, .headers = {{"Location", "/files/archive.zip"}}});
+    server.route("/hostile", Response{.body = "<script>location = '/files/archive.zip'</script>"});
+    struct Row {
+        const char* name;
+        std::string path, saved, body;
+    } rows[] = {
+        {"an attachment of a type the view shows", "/report", "report.pdf", "%PDF-1.4 report"},
+        {"a type the view cannot show", "/files/archive.zip", "archive.zip", zip},
+        {"a redirect to it", "/via", "archive (1).zip", zip},
+        {"a page's own navigation to it is refused", "/hostile", "", ""},
+    };
+    noteStatuses();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        seen.clear();
+        first->wb.Navigate(server.url(row.path));
+        if (row.saved.empty()) {
+            EXPECT_TRUE(waitUntil([&] { return seenStatus("Download blocked: archive.zip"); }))
+                << testing::PrintToString(seen);
+        } else {
+            ASSERT_TRUE(saved(row.saved)) << testing::PrintToString(seen);
+            EXPECT_TRUE(downloads.read(row.saved) == row.body);
+        }
+        // No copy of a download: only the hostile page itself was a page.
+        const bool copied = fs::exists(folder.file("cache.htm"));
+        EXPECT_EQ(copied, row.saved.empty());
+        if (copied) {
+            EXPECT_EQ(folder.read("cache.htm").find("PK"), std::string::npos);
+        }
+        fs::remove(folder.file("cache.htm"));
+    }
+    EXPECT_EQ(snapshot(downloads.path()).size(), 3u);
+}
+
 TEST_F(DownloadsTest, ATakenNameIsNumberedAndNothingIsOverwritten) {
     downloads.write("tax-2025.pdf", "the user's own");
     downloads.write("tax-2025 (1).pdf", "also the user's");

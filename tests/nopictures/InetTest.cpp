@@ -76,6 +76,48 @@ TEST_F(InetTest, AnyStatusReturnsItsBody) {
     EXPECT_EQ(inet.OpenURL(server.url("/broken")), "broken");
 }
 
+// An answer the view does not show as a page is a download: the fetch ends at its head, and
+// says so; a redirect to it is followed first.
+TEST_F(InetTest, DownloadsEndTheFetchAtTheirHead) {
+    const std::string big(Inet::maxBody + 1, 'b');
+    server.route("/page", test::Response{.body = "<p>page"});
+    server.route("/untyped", test::Response{.contentType = "", .body = "plain"});
+    server.route("/attached", test::Response{.body = "<p>attached",
+                                             .headers = {{"Content-Disposition",
+                                                          "Attachment; filename=\"a.htm\""}}});
+    server.route("/huge.zip", test::Response{.contentType = "application/zip", .body = big});
+    server.route("/empty.zip", test::Response{.contentType = "Application/ZIP; x=1", .body = ""});
+    server.route("/to-zip", test::Response{.status = 302, .headers = {{"Location", "/huge.zip"}}});
+    struct Row {
+        const char* name;
+        std::string path;
+        bool download;
+        std::string body;
+    } rows[] = {
+        {"a page", "/page", false, "<p>page"},
+        {"no type: the view looks itself", "/untyped", false, "plain"},
+        {"an attachment of a type the view shows", "/attached", true, ""},
+        {"a type it cannot show, larger than a page may be", "/huge.zip", true, ""},
+        {"without a body, the type in capitals", "/empty.zip", true, ""},
+        {"through a redirect", "/to-zip", true, ""},
+    };
+    std::vector<std::string> asked;
+    inet.shows = [&](const std::string& type) {
+        asked.push_back(type);
+        return type == "text/html";
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(inet.OpenURL(server.url(row.path)), row.body);
+        EXPECT_EQ(inet.answeredDownload(), row.download);
+    }
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "application/zip"), 3);
+    // Without the view's word every answer is fetched whole, as View Source fetches it.
+    inet.shows = nullptr;
+    EXPECT_EQ(inet.OpenURL(server.url("/attached")), "<p>attached");
+    EXPECT_FALSE(inet.answeredDownload());
+}
+
 TEST_F(InetTest, MalformedAddresses) {
     const std::string rows[] = {"",
                                 "   ",
