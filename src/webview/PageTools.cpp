@@ -41,10 +41,14 @@ PageSearch::PageSearch(WebBrowser& wb)
     loadHandler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
 }
 
+// A view destroyed with its window has dropped its handlers already; the window's view
+// outlives its search, so the view itself is still there to ask.
 PageSearch::~PageSearch() {
     for (unsigned long id : handlers_)
-        g_signal_handler_disconnect(controller_, id);
-    g_signal_handler_disconnect(view_, loadHandler_);
+        if (g_signal_handler_is_connected(controller_, id))
+            g_signal_handler_disconnect(controller_, id);
+    if (g_signal_handler_is_connected(view_, loadHandler_))
+        g_signal_handler_disconnect(view_, loadHandler_);
 }
 
 void PageSearch::find(const std::string& text, bool matchCase) {
