@@ -24,7 +24,15 @@ done
 [ "$(id -u)" -eq 0 ] || { echo "This bench needs root, for its loopback-only network namespace." >&2; exit 2; }
 [ -x "$build/zendrel" ] || { echo "No program at $build/zendrel: build it first (bash build.sh test)." >&2; exit 2; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Run as root with a session bus, the engine's sandbox leaves an empty /.flatpak-info on the
+# host; with it there, every later WebKitGTK program believes it runs inside Flatpak and asks
+# a portal that is not there to start its page processes. The bench takes away what it left.
+flatpak_info_before=false; [ -e /.flatpak-info ] && flatpak_info_before=true
+cleanup() {
+  rm -rf "$work"
+  if ! $flatpak_info_before && [ -f /.flatpak-info ] && [ ! -s /.flatpak-info ]; then rm -f /.flatpak-info; fi
+}
+trap cleanup EXIT
 
 gcc -O2 -o "$work/minimal-webview" "$shared/minimal-webview.c" $(pkg-config --cflags --libs webkit2gtk-4.1)
 # The bench writes its page over default.htm: work on a copy of the program's folder.
