@@ -23,6 +23,10 @@ std::string schemeOf(std::string_view text);
 // Whether the address is a web page's: its scheme is http or https.
 bool isWebAddress(std::string_view text);
 
+// Whether web pages are never opened at the port: the ports kept for other services (mail,
+// names, file sharing, chat, printing ...), which the engine refuses as every browser does.
+bool isRefusedPort(int port);
+
 // Whether the text is a valid absolute address: a scheme, then only the characters an address
 // may hold (letters, digits, "-._~:/?#[]@!$&'()*+,;=" and "%" with two hex digits). Blanks,
 // quotes, line ends and every byte outside ASCII make it none.

@@ -150,6 +150,11 @@ std::string failurePage(const std::string& uri, const LoadFailure& failure) {
              "Issued by: " + (failure.certificateIssuer.empty() ? std::string("unknown")
                                                                 : failure.certificateIssuer),
              "Someone may be pretending to be the site, so Zendrel does not open it.", again});
+    case LoadFailureKind::refusedPort:
+        // Trying again cannot help: no web page is ever opened at such a port.
+        return noticePage(title, "This address is not for web pages", uri,
+                          {"Its port is kept for another kind of service, and web pages are not "
+                           "opened there. Check the address."});
     case LoadFailureKind::other:
         break;
     }

@@ -22,7 +22,7 @@ std::string noticePage(const char* title, const char* heading, const std::string
 std::string stoppedPage(const std::string& uri);
 
 // What became of a load that failed, in the words the user is told.
-enum class LoadFailureKind { notFound, refused, timedOut, badCertificate, other };
+enum class LoadFailureKind { notFound, refused, timedOut, badCertificate, refusedPort, other };
 
 // Why a server's certificate was not accepted; several may hold at once.
 struct CertificateFaults {

@@ -181,6 +181,8 @@ class WebBrowser {
     void decide(WebKitPolicyDecision* decision);
     bool showsOfflinePage(WebKitNavigationAction* action, const std::string& uri);
     void raiseNewWindow(const std::string& uri);
+    void showNoticeInstead(WebKitPolicyDecision* decision, const std::string& uri,
+                           const std::string& page);
     void loadOwn(const std::string& uri);
     void blockNetwork();
     void goTo(WebKitBackForwardListItem* entry, const char* missing);

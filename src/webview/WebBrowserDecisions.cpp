@@ -5,6 +5,7 @@
 #include "Address.h"
 #include "MainFrame.h"
 #include "OfflineMode.h"
+#include "OwnPages.h"
 
 #include <cstring>
 #include <utility>
@@ -30,6 +31,22 @@ bool opensNewWindow(WebKitNavigationAction* action) {
     return webkit_navigation_action_get_navigation_type(action) ==
                WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
            webkit_navigation_action_get_mouse_button(action) == 2;
+}
+
+// A web address at a port that web pages are never opened at.
+bool atRefusedPort(const std::string& uri) {
+    if (!isWebAddress(uri)) return false;
+    GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!parsed) return false;
+    const int port = g_uri_get_port(parsed);
+    g_uri_unref(parsed);
+    return isRefusedPort(port);
+}
+
+LoadFailure refusedPortFailure() {
+    LoadFailure failure;
+    failure.kind = LoadFailureKind::refusedPort;
+    return failure;
 }
 
 } // namespace
@@ -103,12 +120,12 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
         if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
         if (!cancel && showsOfflinePage(action, uri)) {
             // Offline, the engine would only say that a content blocker stopped the page.
-            downloads_.withdraw(uri);
-            webkit_policy_decision_ignore(decision);
-            g_object_unref(decision);
-            noticeFor_ = uri;
-            webkit_web_view_load_alternate_html(view_, OfflineMode::page(uri).c_str(), uri.c_str(),
-                                                nullptr);
+            showNoticeInstead(decision, uri, OfflineMode::page(uri));
+            return;
+        }
+        if (!cancel && atRefusedPort(uri)) {
+            // The engine would show a blank page.
+            showNoticeInstead(decision, uri, failurePage(uri, refusedPortFailure()));
             return;
         }
     } else if (offline_ && !filtered_ && isWebAddress(uri)) {
@@ -125,6 +142,16 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
 std::string WebBrowser::currentAddress() const {
     const char* shown = webkit_web_view_get_uri(view_);
     return shown ? shown : "";
+}
+
+// Our notice in place of the page a navigation asks for, announced as that page.
+void WebBrowser::showNoticeInstead(WebKitPolicyDecision* decision, const std::string& uri,
+                                   const std::string& page) {
+    downloads_.withdraw(uri);
+    webkit_policy_decision_ignore(decision);
+    g_object_unref(decision);
+    noticeFor_ = uri;
+    webkit_web_view_load_alternate_html(view_, page.c_str(), uri.c_str(), nullptr);
 }
 
 // Only the user starts a download: an address of theirs, their history or reload, or a click.

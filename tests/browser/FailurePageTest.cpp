@@ -63,6 +63,11 @@ TEST_F(FailurePageTest, EachFailureSaysWhatHappenedAndWhatToDo) {
         {"an expired certificate", tls[CertificateKind::expired]->url("/"),
          certificate("has expired and is issued by an authority that is not trusted", "127.0.0.1",
                      authority)},
+        {"a port kept for other services",
+         "http://127.0.0.1:9/",
+         {"This address is not for web pages",
+          "Its port is kept for another kind of service, and web pages are not opened there. "
+          "Check the address."}},
         {"an address with markup and quotes",
          closed.url("/<script>document.title='ran'</script>\"'"),
          {"The server refused the connection",

@@ -121,5 +121,16 @@ TEST(Address, SchemeOf) {
     EXPECT_EQ(schemeOf("1http://x"), "");
 }
 
+TEST(Address, RefusedPorts) {
+    const struct {
+        int port;
+        bool refused;
+    } rows[] = {{-1, false},   {0, false},    {1, true},     {9, true},     {25, true},
+                {80, false},   {443, false},  {6000, true},  {6665, true},  {6669, true},
+                {6670, false}, {8080, false}, {10080, true}, {65535, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(isRefusedPort(row.port), row.refused) << row.port;
+}
+
 } // namespace
 } // namespace zendrel

@@ -43,6 +43,10 @@ TEST(FailurePage, EachFailureOfTheEngineIsToldInItsOwnWords) {
         EXPECT_EQ(page.find("what the engine said") != std::string::npos,
                   row.kind == LoadFailureKind::other);
     }
+    // No web page is ever opened at a port kept for other services: trying again cannot help.
+    const std::string page = failurePage("http://a.org:25/", {LoadFailureKind::refusedPort});
+    EXPECT_NE(page.find("This address is not for web pages"), std::string::npos);
+    EXPECT_EQ(page.find("Refresh"), std::string::npos);
 }
 
 TEST(FailurePage, EverythingItNamesIsEscaped) {
