@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "FetchWait.h"
+#include "Hostile.h"
 
 #include <filesystem>
 #include <memory>
@@ -143,26 +144,13 @@ TEST_F(PictureFreeTest, PagesAreFetchedHereAndShownFromTheCopy) {
 TEST_F(PictureFreeTest, EveryNavigationOfACopyIsFetched) {
     frmBrowser& w = *first;
     hidePictures(w);
-    const struct Row {
-        const char* name;
-        std::string leaves; // markup of the first page that goes on to /target
-    } rows[] = {
-        {"a meta refresh", "<meta http-equiv='refresh' content='0; url=/target'>"},
-        {"a script's location", "<script>location = '/target'</script>"},
-        {"a script's location.replace", "<script>location.replace('/target')</script>"},
-        {"a timer's location.href",
-         "<script>setTimeout(() => location.href = '/target', 100)</script>"},
-        {"a frame, then the script",
-         "<iframe src='/frame'></iframe><object data='/object' type='text/html'></object>"
-         "<script>setTimeout(() => location = '/target', 300)</script>"},
-    };
-    server.route("/frame", test::Response{.body = "frame"});
-    server.route("/object", test::Response{.body = "object"});
     int n = 0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const test::HostilePage& page : test::hostilePages()) {
+        if (page.attack != test::Attack::leavesItsCopy) continue;
+        SCOPED_TRACE(page.name);
         const std::string tag = std::to_string(n++);
-        server.route("/first" + tag, test::Response{.body = row.leaves});
+        for (const auto& [path, response] : page.routes)
+            server.route(path, response);
         server.route("/target",
                      test::Response{.body = "<p>target " + tag + "</p><img src='/picture.png'>"});
         server.clearRequests();
@@ -172,19 +160,20 @@ TEST_F(PictureFreeTest, EveryNavigationOfACopyIsFetched) {
             announced.push_back(url);
             handler(url, how, cancel);
         };
-        w.wb.Navigate(server.url("/first" + tag));
+        w.wb.Navigate(server.url("/hostile"));
         ASSERT_TRUE(
             waitUntil([&] { return shownText(w).find("target " + tag) != std::string::npos; }));
         EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/target"));
         EXPECT_EQ(folder.read("cache.htm"),
                   "\"<p>target " + tag + "</p><img src='/picture.png'>\"\r\n");
         EXPECT_EQ(announced,
-                  (std::vector<std::string>{server.url("/first" + tag), server.url("/target")}));
+                  (std::vector<std::string>{server.url("/hostile"), server.url("/target")}));
         EXPECT_EQ(requests("/target", true), 1u);
         EXPECT_EQ(requests("/target", false), 0u);
         EXPECT_EQ(server.count("/frame") + server.count("/object"), 0u);
         w.wb.BeforeNavigate2 = handler;
     }
+    EXPECT_EQ(n, 5);
     EXPECT_EQ(server.count("/picture.png"), 0u);
 }
 

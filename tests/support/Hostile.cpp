@@ -156,6 +156,26 @@ std::vector<HostilePage> hostilePages() {
                                         "  document.title = 'asked ' + asked; }"
                                         "document.getElementById('b').onclick = printFive;"
                                         "onload = printFive;</script>"}}}});
+
+    const auto leaving = [](const char* name, const std::string& markup) {
+        return HostilePage{name,
+                           Attack::leavesItsCopy,
+                           {{"/hostile", Response{.body = markup}},
+                            {"/frame", Response{.body = "frame"}},
+                            {"/object", Response{.body = "object"}}}};
+    };
+    pages.push_back(leaving("leaves its copy by a meta refresh",
+                            "<meta http-equiv='refresh' content='0; url=/target'>"));
+    pages.push_back(
+        leaving("leaves its copy by a script's location", "<script>location = '/target'</script>"));
+    pages.push_back(leaving("leaves its copy by location.replace",
+                            "<script>location.replace('/target')</script>"));
+    pages.push_back(leaving("leaves its copy from a timer",
+                            "<script>setTimeout(() => location.href = '/target', 100)</script>"));
+    pages.push_back(
+        leaving("leaves its copy past a frame and an object",
+                "<iframe src='/frame'></iframe><object data='/object' type='text/html'></object>"
+                "<script>setTimeout(() => location = '/target', 300)</script>"));
     return pages;
 }
 

@@ -49,6 +49,10 @@ enum class Attack {
     // button, which covers the page, and then says how many times it asked in its title
     // ("asked 5", "asked 10", ...).
     printsInALoop,
+    // Shown from its copy while pictures are hidden, the page sends the main frame to "/target"
+    // by itself (a meta refresh, a script, a timer), past frames that would load pages of their
+    // own ("/frame", "/object").
+    leavesItsCopy,
 };
 
 struct HostilePage {
