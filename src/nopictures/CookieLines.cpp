@@ -7,6 +7,8 @@ namespace zendrel {
 std::string cookieHeader(const std::vector<Cookie>& cookies) {
     std::string header;
     for (const Cookie& cookie : cookies) {
+        // A line break would end the header and start one of the cookie's own making.
+        if ((cookie.name + cookie.value).find_first_of("\r\n") != std::string::npos) continue;
         if (!header.empty()) header += "; ";
         if (!cookie.name.empty()) header += cookie.name + "=";
         header += cookie.value;

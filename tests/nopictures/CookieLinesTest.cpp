@@ -20,6 +20,11 @@ TEST(CookieLines, TheCookieHeaderSendsEachCookieAsTheViewDoes) {
          {{.name = "uni", .value = "Z\xc3\xbcrich \xe6\x9d\xb1"}},
          "uni=Z\xc3\xbcrich \xe6\x9d\xb1"},
         {"quotes and equals signs unchanged", {{.name = "q", .value = "\"a=b\""}}, "q=\"a=b\""},
+        {"a line break leaves the cookie out",
+         {{.name = "a", .value = "1\r\nX-Injected: yes"},
+          {.name = "b\n", .value = "2"},
+          {.name = "c", .value = "3"}},
+         "c=3"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
