@@ -49,13 +49,13 @@ void trackCommit(StatusWindow& window) {
     load.shownStatus = window.lastStatus();
 }
 
-void trackAbandonedLoad(bool askedByWindow, StatusWindow& window) {
+void trackAbandonedLoad(bool addressStays, StatusWindow& window) {
     LoadTracking& load = window.loadTracking();
     load.held.clear();
     window.lastStatus() = load.shownStatus;
     const bool moved = load.announcedAddress.has_value();
     load.announcedAddress.reset();
-    if (askedByWindow || !moved || !load.shownAddress || !window.showPictures() ||
+    if (addressStays || !moved || !load.shownAddress || !window.showPictures() ||
         window.addressEdited())
         return;
     attempt([&] { window.setAddressText(*load.shownAddress); });

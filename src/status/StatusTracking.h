@@ -55,9 +55,9 @@ void trackHoverText(const std::string& text, StatusWindow& window);
 // address it put into the box is the shown page's.
 void trackCommit(StatusWindow& window);
 // The main frame's load ended without committing: its held entries are dropped and the repeat
-// test is as it was for the page shown. The box goes back to the shown page's address when a
-// page started the load; a load the window asked for (an address typed or chosen, history,
-// reload) leaves its address in the box.
-void trackAbandonedLoad(bool askedByWindow, StatusWindow& window);
+// test is as it was for the page shown. The box goes back to the shown page's address, unless
+// the address stays: a load the window asked for (an address typed or chosen, history, reload),
+// or one whose failure is now shown at its address, leaves its address in the box.
+void trackAbandonedLoad(bool addressStays, StatusWindow& window);
 
 } // namespace zendrel

@@ -174,10 +174,12 @@ gboolean WebBrowser::loadFailed(const char* uri, GError* error) {
         if (ownRequests_.empty()) loadEnded();
         return TRUE;
     }
-    loadEnded();
+    const bool cancelled =
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    loadEnded(!cancelled);
     std::optional<LoadFailure> certificate = std::move(refusedCertificate_);
     refusedCertificate_.reset();
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
+    if (cancelled) return TRUE;
     // Our page in place of the engine's, at the failed address so that Refresh tries it again;
     // as with the engine's, its loading says nothing to the window.
     const std::string failed = uri ? uri : "";
@@ -194,9 +196,9 @@ gboolean WebBrowser::certificateRefused(GTlsCertificate* certificate, unsigned f
     return FALSE;
 }
 
-void WebBrowser::loadEnded() {
+void WebBrowser::loadEnded(bool failureShown) {
     watchdog_.loadEnded();
-    if (phase_ == LoadPhase::provisional) abandonLoad();
+    if (phase_ == LoadPhase::provisional) abandonLoad(failureShown);
     if (phase_ != LoadPhase::errorPage) phase_ = LoadPhase::idle;
     fullProgressHeld_ = false;
     downloads_.mainLoadEnded();
@@ -213,9 +215,9 @@ gboolean WebBrowser::printRequested() {
     return std::exchange(printGesture_, false) ? FALSE : TRUE;
 }
 
-void WebBrowser::abandonLoad() {
-    raise([this, asked = loadAsked_] {
-        if (NavigateAbandoned) NavigateAbandoned(asked);
+void WebBrowser::abandonLoad(bool failureShown) {
+    raise([this, stays = loadAsked_ || failureShown] {
+        if (NavigateAbandoned) NavigateAbandoned(stays);
     });
 }
 

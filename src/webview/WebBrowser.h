@@ -112,9 +112,10 @@ class WebBrowser {
     // The main frame's load under way has committed: its page is the one shown now.
     std::function<void()> NavigateComplete2;
     // The main frame's load ended, or gave way to another, without committing: the page shown
-    // stays. askedByWindow tells a load the window asked for (Navigate, history, Refresh, a copy
-    // of ours) from one that a page started.
-    std::function<void(bool askedByWindow)> NavigateAbandoned;
+    // stays. addressStays when the window asked for the load (Navigate, history, Refresh, a copy
+    // of ours) or a page telling of its failure now stands at its address; otherwise a page
+    // started it, and nothing on screen is at its address.
+    std::function<void(bool addressStays)> NavigateAbandoned;
     // A download that failed, with the reason, for the window to tell the user.
     std::function<void(const std::string& reason)> DownloadFailed;
 
@@ -186,8 +187,8 @@ class WebBrowser {
     void loadOwn(const std::string& uri);
     void blockNetwork();
     void goTo(WebKitBackForwardListItem* entry, const char* missing);
-    void loadEnded();
-    void abandonLoad();
+    void loadEnded(bool failureShown = false);
+    void abandonLoad(bool failureShown = false);
     void ask(std::function<void()> request);
     void sendCheckIn(GCancellable* checkIn);
     void announce(const char* uri);

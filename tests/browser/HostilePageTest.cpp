@@ -104,7 +104,8 @@ TEST_F(HostilePageTest, TheAddressBoxAndTheLogFollowTheMainFrame) {
 }
 
 // A load that never commits is not logged. One that a page started gives the box back the
-// address of the page shown; one the user started keeps its address there, as it failed.
+// address of the page shown; one the user started keeps its address there, as it failed, and so
+// does one whose failure is shown at its address.
 TEST_F(HostilePageTest, ALoadThatNeverCommitsIsNotLoggedAndOnlyTheUsersStaysInTheBox) {
     frmBrowser& w = *first;
     // Once the held page's request is out, the page stops its load.
@@ -117,12 +118,13 @@ TEST_F(HostilePageTest, ALoadThatNeverCommitsIsNotLoggedAndOnlyTheUsersStaysInTh
     std::vector<std::string> said;
     sigc::connection watch = w.lblStat.property_label().signal_changed().connect(
         [&] { said.push_back(w.lblStat.get_text()); });
-    const auto settled = [&](const std::string& target) {
-        const std::string announced = "Opening page " + server.url(target) + "...";
+    const auto settledAt = [&](const std::string& address) {
+        const std::string announced = "Opening page " + address + "...";
         const auto at = std::find(said.begin(), said.end(), announced);
         return at != said.end() && said.back() != announced &&
                !webkit_web_view_is_loading(w.wb.engineView());
     };
+    const auto settled = [&](const std::string& path) { return settledAt(server.url(path)); };
     for (const test::HostilePage& page : test::hostilePages()) {
         if (page.attack != test::Attack::loadThatNeverCommits) continue;
         SCOPED_TRACE(page.name);
@@ -163,6 +165,20 @@ TEST_F(HostilePageTest, ALoadThatNeverCommitsIsNotLoggedAndOnlyTheUsersStaysInTh
         ASSERT_TRUE(openUntil(after, after));
         EXPECT_EQ(log(), entries({after}));
     }
+
+    // A page's load that fails shows its failure at its address, which the box then names.
+    test::ClosedPort closed;
+    const std::string refused = closed.url("/gone");
+    server.route("/refuser", test::Response{.body = "<script>setTimeout(() => { location = '" +
+                                                    refused + "'; }, 100)</script>"});
+    std::filesystem::remove(folder.file("log.txt"));
+    said.clear();
+    ASSERT_TRUE(openUntil("/refuser", "/refuser"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return settledAt(refused) && test::currentUri(w.wb.engineView()) == refused; }));
+    EXPECT_EQ(text(w), " " + refused);
+    ASSERT_TRUE(openUntil("/landed", "/landed"));
+    EXPECT_EQ(log(), entries({"/refuser", "/landed"}));
     watch.disconnect();
 }
 

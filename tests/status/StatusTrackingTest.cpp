@@ -16,7 +16,8 @@ const std::string pageB = "Opening page http://b.org/...";
 // Events beside the status texts, as the window hears them.
 const std::string committed = "<the load commits>";
 const std::string pageGaveUp = "<a load the page started ends without committing>";
-const std::string windowGaveUp = "<a load the window asked for ends without committing>";
+const std::string windowGaveUp =
+    "<a load the window asked for, or one failed at its address, ends without committing>";
 const std::string userTypes = "<the user types in the focused box>";
 
 void feed(FakeWindow& w, const std::string& event) {
