@@ -213,9 +213,11 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
         set(CURLOPT_URL, "CURLOPT_URL", hop.c_str());
         // A redirect leads only to the web, never to a local file.
         if (redirects > 0) set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
-        // The limit holds for the whole fetch, its redirects included.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        // The limit holds for the whole fetch, its redirects included: the first hop has all of
+        // it, each later one what the hops before it left.
+        const auto left = redirects == 0 ? std::chrono::milliseconds(totalLimit)
+                                         : std::chrono::ceil<std::chrono::milliseconds>(
+                                               deadline - std::chrono::steady_clock::now());
         set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS",
             std::max(1L, static_cast<long>(left.count())));
         const std::string cookies = cookiesFor ? cookieHeader(cookiesFor(hop)) : std::string();
