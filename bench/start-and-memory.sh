@@ -36,7 +36,7 @@ trap cleanup EXIT
 
 gcc -O2 -o "$work/minimal-webview" "$shared/minimal-webview.c" $(pkg-config --cflags --libs webkit2gtk-4.1)
 # The bench writes its page over default.htm: work on a copy of the program's folder.
-mkdir "$work/zendrel" && cp "$build/zendrel" "$build/default.htm" "$work/zendrel/"
+mkdir "$work/zendrel" && cp "$build/zendrel" "$build/libzendrel_program.so" "$build/default.htm" "$work/zendrel/"
 
 "$shared/browser-bench" --pair --runs "$runs" --start-page-file "$work/zendrel/default.htm" \
     --windows 3 --windows-cmd "sh -c 'xdotool windowfocus --sync \$(xdotool search --onlyvisible --name ^Zendrel\$ | head -1) key ctrl+n'" \

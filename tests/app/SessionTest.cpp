@@ -191,6 +191,7 @@ class SessionTest : public ::testing::Test {
   protected:
     SessionTest() {
         fs::copy_file(ZENDREL_PROGRAM, installed.file("zendrel"));
+        fs::copy_file(ZENDREL_PROGRAM_LIBRARY, installed.file("libzendrel_program.so"));
         fs::permissions(installed.file("zendrel"), fs::perms::owner_all);
         // Every page says every 100 ms that it is still shown, under a name of its own.
         const std::string beat = "const id = Math.random().toString(36).slice(2);"

@@ -45,6 +45,7 @@ bool runProgram(const TempFolder& home, const std::string& address,
                 const std::function<bool()>& until) {
     TempFolder installed;
     fs::copy_file(ZENDREL_PROGRAM, installed.file("zendrel"));
+    fs::copy_file(ZENDREL_PROGRAM_LIBRARY, installed.file("libzendrel_program.so"));
     fs::permissions(installed.file("zendrel"), fs::perms::owner_all);
     installed.write("default.htm", "<script>location.replace('" + address + "')</script>");
     std::vector<std::string> environment;
