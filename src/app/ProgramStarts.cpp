@@ -3,11 +3,14 @@
 #include "CommandLine.h"
 #include "Program.h"
 #include "StartAddress.h"
+#include "frmBrowser.h"
 
 #include <memory>
 #include <utility>
 
 #include <glib.h>
+#include <glibmm/main.h>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace zendrel {
 
@@ -35,7 +38,11 @@ int ProgramStarts::application_CommandLine(
         commandLine->printerr(read.message);
         return read.exitStatus;
     }
-    openAddressesGiven(nextWindow(), read.addresses);
+    // The addresses are opened once the start has had its answer: a box that says why one
+    // cannot be opened waits for the user, and the start must not wait with it.
+    frmBrowser& window = nextWindow();
+    Glib::signal_idle().connect_once(sigc::track_obj(
+        [&window, addresses = read.addresses] { openAddressesGiven(window, addresses); }, window));
     return 0;
 }
 

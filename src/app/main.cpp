@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<char*> arguments;
+    arguments.reserve(handed.size() + 1);
     for (std::string& argument : handed)
         arguments.push_back(argument.data());
     arguments.push_back(nullptr);

@@ -282,6 +282,7 @@ TEST_F(SessionTest, SecondStartsOpenTheirAddressesInNewWindowsOfTheRunningProgra
         std::vector<std::string> arguments;
         std::string folder;
         std::function<std::size_t()> seen; // the requests that show the window's page
+        std::size_t windows = 1;           // that open on the display
     } rows[] = {
         {"no address", {}, "/", [&] { return startsSeen("new"); }},
         {"a full address", {server.url("/given")}, "/", [&] { return server.count("/given"); }},
@@ -293,6 +294,12 @@ TEST_F(SessionTest, SecondStartsOpenTheirAddressesInNewWindowsOfTheRunningProgra
          {pages.file("absolute.htm")},
          "/",
          [&] { return server.count("/absolute"); }},
+        // Last: the running program's box that says why waits for the user, the start not.
+        {"a refused address",
+         {"gopher://127.0.0.1/"},
+         "/",
+         [&] { return startsSeen("new"); },
+         2}, // its window and the box
     };
     std::size_t windows = 1;
     for (const Row& row : rows) {
@@ -300,13 +307,13 @@ TEST_F(SessionTest, SecondStartsOpenTheirAddressesInNewWindowsOfTheRunningProgra
         const std::size_t before = row.seen();
         startAgain(row.arguments, row.folder);
         EXPECT_TRUE(waitUntil([&] { return row.seen() == before + 1; }));
-        ++windows;
+        windows += row.windows;
         EXPECT_TRUE(waitUntil([&] { return screen.windowsOf(program->pid()).size() == windows; }))
             << screen.windowsOf(program->pid()).size();
     }
     EXPECT_FALSE(program->ended());
     // Every window opened as a new one: none showed a page before its start page.
-    EXPECT_EQ(startsSeen("new"), 2u);
+    EXPECT_EQ(startsSeen("new"), 3u);
 }
 
 TEST_F(SessionTest, OptionsAreAnsweredBeforeAnyWindowOpens) {
