@@ -13,7 +13,7 @@ packages=(g++ cmake ninja-build pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-de
           libcurl4-openssl-dev zlib1g-dev libgtest-dev xvfb xauth dbus adwaita-icon-theme
           clang-format at-spi2-core gir1.2-atspi-2.0 python3-gi
           desktop-file-utils appstream librsvg2-bin groff-base x11-utils
-          weston openbox libssl-dev curl)
+          weston openbox libssl-dev curl libxres-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

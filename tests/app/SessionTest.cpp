@@ -24,8 +24,8 @@
 #include <unistd.h>
 
 // After the test framework: Xlib's macros (None, Bool) would rename its types.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 #include <X11/keysym.h>
 
 namespace zendrel::test {
@@ -121,28 +121,42 @@ class Screen {
     Screen& operator=(const Screen&) = delete;
     bool open() const { return display_ != nullptr; }
 
+    // Asked of the X server itself, which knows each client's process: a window's own
+    // _NET_WM_PID is not set where the toolkit believes itself in a sandbox.
     std::vector<Window> windowsOf(GPid pid) {
         std::vector<Window> found;
+        XResClientIdSpec wanted{.client = 0, .mask = XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* ids = nullptr;
+        if (XResQueryClientIds(display_, 1, &wanted, &count, &ids) != Success) return found;
+        std::vector<XID> bases; // each client of the process, by the first id of its own
+        for (long i = 0; i < count; ++i)
+            if (XResGetClientPid(&ids[i]) == pid) bases.push_back(ids[i].spec.client);
+        XResClientIdsDestroy(count, ids);
+        std::vector<XResClient> clients; // with the bits of an id that the client chooses
+        int all = 0;
+        XResClient* every = nullptr;
+        // Unlike the query for ids (Success), this one answers Xlib's way: nonzero when done.
+        if (XResQueryClients(display_, &all, &every) != 0) {
+            for (int i = 0; i < all; ++i)
+                if (std::find(bases.begin(), bases.end(), every[i].resource_base) != bases.end())
+                    clients.push_back(every[i]);
+            XFree(every);
+        }
+        const auto ours = [&](Window window) {
+            return std::any_of(clients.begin(), clients.end(), [&](const XResClient& client) {
+                return (window & ~client.resource_mask) == client.resource_base;
+            });
+        };
         Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        unsigned int windows = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &windows))
             return found;
-        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-        for (unsigned int i = 0; i < count; ++i) {
+        for (unsigned int i = 0; i < windows; ++i) {
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-                attributes.map_state != IsViewable)
-                continue;
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* value = nullptr;
-            if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                   &format, &items, &after, &value) == Success &&
-                value && items == 1 &&
-                *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid))
+            if (ours(children[i]) && XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
                 found.push_back(children[i]);
-            if (value) XFree(value);
         }
         if (children) XFree(children);
         return found;
