@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 runs=${2:-9}
+# The short form (bench/short.sh): one run, to see that the bench still finishes.
+[ -z "${ZENDREL_BENCH_SHORT:-}" ] || runs=1
 shared=$(realpath -m "${SHARED_BENCH:-../shared/bench}")
 if [ ! -x "$shared/browser-bench" ] || [ ! -f "$shared/minimal-webview.c" ]; then
   echo "This bench needs the shared bench beside the project: $shared/browser-bench and" >&2
@@ -23,7 +25,15 @@ done
 [ "$(id -u)" -eq 0 ] || { echo "This bench needs root, for its loopback-only network namespace." >&2; exit 2; }
 [ -x "$build/zendrel" ] || { echo "No program at $build/zendrel: build it first (bash build.sh test)." >&2; exit 2; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Run as root with a session bus, the engine's sandbox leaves an empty /.flatpak-info on the
+# host, after which every WebKitGTK program believes it runs inside Flatpak: the bench takes
+# away what it left.
+flatpak_info_before=false; [ -e /.flatpak-info ] && flatpak_info_before=true
+cleanup() {
+  rm -rf "$work"
+  if ! $flatpak_info_before && [ -f /.flatpak-info ] && [ ! -s /.flatpak-info ]; then rm -f /.flatpak-info; fi
+}
+trap cleanup EXIT
 
 gcc -O2 -o "$work/minimal-webview" "$shared/minimal-webview.c" $(pkg-config --cflags --libs webkit2gtk-4.1)
 # The bench writes its page over default.htm: work on a copy of the program's folder.

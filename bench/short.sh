@@ -19,3 +19,9 @@ if [ -x "$shared/browser-bench" ] && [ "$(id -u)" -eq 0 ] && command -v xdotool 
 else
   echo "left out: it needs root, xdotool and the shared bench at $shared"
 fi
+echo "== bench/second-start.sh (short)"
+if [ -x "$shared/browser-bench" ] && [ "$(id -u)" -eq 0 ]; then
+  bash bench/second-start.sh "$build"
+else
+  echo "left out: it needs root and the shared bench at $shared"
+fi
