@@ -15,7 +15,7 @@ namespace {
 // The user's folder of ours under base, made when missing; a folder that cannot be made shows
 // when its file cannot be written.
 std::string userFolder(const std::string& base) {
-    const std::string folder = base + "/zendrel";
+    std::string folder = base + "/zendrel";
     g_mkdir_with_parents(folder.c_str(), 0700);
     return folder;
 }
