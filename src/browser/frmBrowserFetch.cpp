@@ -47,7 +47,8 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, boo
         // Cancel on the box is the user's refusal of this navigation: it ends as Stop ends one.
         if (failure.number() == failures::Cancelled) {
             Cancel = true;
-            attempt([&] { wb.Stop(); });
+            // The window's downloads are not the navigation's: they go on.
+            attempt([&] { wb.StopLoad(); });
             attempt([&] { client_.Cls(); });
             return;
         }

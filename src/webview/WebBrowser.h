@@ -75,8 +75,10 @@ class WebBrowser {
     void GoBack();
     void GoForward();
     void Refresh();
-    // Stops the page's load and the window's running downloads.
+    // Stops the page's load and the window's running downloads, as the Stop button does.
     void Stop();
+    // Stops the page's load only: a navigation the user refused while it was being fetched.
+    void StopLoad();
     bool downloading() const { return downloads_.downloading(); }
     // Whether the view shows an answer of this MIME type as a page.
     bool canShow(const std::string& type) const;

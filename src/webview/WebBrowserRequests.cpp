@@ -65,6 +65,10 @@ void WebBrowser::Refresh() {
 // that never ends is.
 void WebBrowser::Stop() {
     downloads_.stop();
+    StopLoad();
+}
+
+void WebBrowser::StopLoad() {
     webkit_web_view_stop_loading(view_);
     // Also before the view has heard that a load started: the page's process may have started
     // it, and be too busy to hear Stop. A view that does not load stops the watch at its tick.

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 
+#include "FetchWait.h"
 #include "Hostile.h"
 #include "TestServer.h"
 
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
+
+#include <glibmm/main.h>
 
 #include <sys/socket.h>
 
@@ -278,6 +281,41 @@ TEST_F(DownloadsTest, StopEndsTheWindowsDownloads) {
         return std::string(second.lblStat.get_text()) == "Saved " + downloads.file("other.bin");
     })) << second.lblStat.get_text();
     EXPECT_TRUE(downloads.read("other.bin") == whole);
+}
+
+// Cancel on the box of a picture-free fetch refuses that navigation only: the window's
+// download goes on.
+TEST_F(DownloadsTest, CancellingAFetchLeavesTheWindowsDownloadRunning) {
+    Gate gate;
+    const std::string whole(3000000, 'k');
+    server.route("/kept.bin", Response{.raw = gate.answer(whole, 1000000,
+                                                          "Content-Disposition: attachment; "
+                                                          "filename=\"kept.bin\"\r\n")});
+    server.route("/drip", Response{.raw = [](int connection) { drip(connection, 200ms, 60s); }});
+    first->wb.Navigate(server.url("/kept.bin"));
+    ASSERT_TRUE(waitUntil([&] { return gate.holding() && first->wb.downloading(); }));
+    first->mnuToolsPicture.activate();
+    bool cancelled = false;
+    sigc::connection watcher = Glib::signal_timeout().connect(
+        [&] {
+            for (Gtk::Window* window : Gtk::Window::list_toplevels())
+                if (auto* box = dynamic_cast<FetchBox*>(window); box && box->get_visible())
+                    for (Gtk::Widget* child : box->get_action_area()->get_children())
+                        if (auto* button = dynamic_cast<Gtk::Button*>(child)) {
+                            button->clicked();
+                            cancelled = true;
+                            return false;
+                        }
+            return true;
+        },
+        50);
+    first->wb.Navigate(server.url("/drip"));
+    EXPECT_TRUE(waitUntil([&] { return cancelled; }, 20s));
+    watcher.disconnect();
+    EXPECT_TRUE(first->wb.downloading());
+    gate.open();
+    EXPECT_TRUE(saved("kept.bin")) << status();
+    EXPECT_TRUE(downloads.read("kept.bin") == whole);
 }
 
 // However fast the bytes come, the status line is told of them a few times a second at most.
