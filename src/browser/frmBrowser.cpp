@@ -81,7 +81,7 @@ frmBrowser::frmBrowser(Program& program)
     wb.StatusTextChange = [this](const std::string& text) { wb_StatusTextChange(text); };
     wb.HoverTextChange = [this](const std::string& text) { wb_HoverTextChange(text); };
     wb.NavigateComplete2 = [this] { wb_NavigateComplete2(); };
-    wb.NavigateAbandoned = [this](bool stays) { wb_NavigateAbandoned(stays); };
+    wb.NavigateAbandoned = [this](AbandonedLoad how) { wb_NavigateAbandoned(how); };
     wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
         wb_BeforeNavigate2(url, how, cancel);
     };

@@ -123,7 +123,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void wb_StatusTextChange(const std::string& Text);
     void wb_HoverTextChange(const std::string& Text);
     void wb_NavigateComplete2();
-    void wb_NavigateAbandoned(bool addressStays);
+    void wb_NavigateAbandoned(AbandonedLoad how);
     void cmbAd_TextChange();
     void wb_BeforeNavigate2(const std::string& URL, Navigation& How, bool& Cancel);
     void wb_NewWindow(const std::string& URL);

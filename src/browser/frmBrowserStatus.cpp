@@ -20,8 +20,8 @@ void frmBrowser::wb_NavigateComplete2() {
     trackCommit(*this);
 }
 
-void frmBrowser::wb_NavigateAbandoned(bool addressStays) {
-    trackAbandonedLoad(addressStays, *this);
+void frmBrowser::wb_NavigateAbandoned(AbandonedLoad how) {
+    trackAbandonedLoad(how, *this);
 }
 
 void frmBrowser::setStatusCaption(const std::string& caption) {

@@ -49,14 +49,23 @@ void trackCommit(StatusWindow& window) {
     load.shownStatus = window.lastStatus();
 }
 
-void trackAbandonedLoad(bool addressStays, StatusWindow& window) {
+void trackAbandonedLoad(AbandonedLoad how, StatusWindow& window) {
     LoadTracking& load = window.loadTracking();
+    if (how == AbandonedLoad::windowsOwn) {
+        for (const LoadTracking::Entry& entry : load.held)
+            if (window.logSites())
+                attempt([&] { window.appendLogEntry(entry.date, entry.address); });
+        load.held.clear();
+        load.announcedAddress.reset();
+        load.shownStatus = window.lastStatus();
+        return;
+    }
     load.held.clear();
     window.lastStatus() = load.shownStatus;
     const bool moved = load.announcedAddress.has_value();
     load.announcedAddress.reset();
-    if (addressStays || !moved || !load.shownAddress || !window.showPictures() ||
-        window.addressEdited())
+    if (how == AbandonedLoad::pagesFailureShown || !moved || !load.shownAddress ||
+        !window.showPictures() || window.addressEdited())
         return;
     attempt([&] { window.setAddressText(*load.shownAddress); });
 }

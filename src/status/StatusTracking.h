@@ -2,6 +2,7 @@
 // site log (SiteLog) and opens it with the desktop's program (ApiDeclarations).
 #pragma once
 
+#include "AbandonedLoad.h"
 #include "StatusText.h"
 
 #include <optional>
@@ -54,10 +55,11 @@ void trackHoverText(const std::string& text, StatusWindow& window);
 // The main frame's load has committed: its held entries go to the log, in order, and the
 // address it put into the box is the shown page's.
 void trackCommit(StatusWindow& window);
-// The main frame's load ended without committing: its held entries are dropped and the repeat
-// test is as it was for the page shown. The box goes back to the shown page's address, unless
-// the address stays: a load the window asked for (an address typed or chosen, history, reload),
-// or one whose failure is now shown at its address, leaves its address in the box.
-void trackAbandonedLoad(bool addressStays, StatusWindow& window);
+// The main frame's load ended without committing. A load the window asked for (an address typed
+// or chosen, history, reload) is logged as announced and leaves its address in the box. Of a
+// load a page started, the held entries are dropped and the repeat test is as it was for the
+// page shown; the box goes back to the shown page's address, unless a page telling of the
+// load's failure now stands at its address.
+void trackAbandonedLoad(AbandonedLoad how, StatusWindow& window);
 
 } // namespace zendrel

@@ -216,8 +216,11 @@ gboolean WebBrowser::printRequested() {
 }
 
 void WebBrowser::abandonLoad(bool failureShown) {
-    raise([this, stays = loadAsked_ || failureShown] {
-        if (NavigateAbandoned) NavigateAbandoned(stays);
+    const AbandonedLoad how = loadAsked_     ? AbandonedLoad::windowsOwn
+                              : failureShown ? AbandonedLoad::pagesFailureShown
+                                             : AbandonedLoad::pagesOwn;
+    raise([this, how] {
+        if (NavigateAbandoned) NavigateAbandoned(how);
     });
 }
 

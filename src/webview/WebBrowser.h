@@ -5,6 +5,7 @@
 // navigations are the main frame's, Engine the one web context every view shares.
 #pragma once
 
+#include "AbandonedLoad.h"
 #include "Downloads.h"
 #include "GOwned.h"
 #include "MainFrame.h"
@@ -114,10 +115,10 @@ class WebBrowser {
     // The main frame's load under way has committed: its page is the one shown now.
     std::function<void()> NavigateComplete2;
     // The main frame's load ended, or gave way to another, without committing: the page shown
-    // stays. addressStays when the window asked for the load (Navigate, history, Refresh, a copy
-    // of ours) or a page telling of its failure now stands at its address; otherwise a page
-    // started it, and nothing on screen is at its address.
-    std::function<void(bool addressStays)> NavigateAbandoned;
+    // stays. What the window asked for (Navigate, history, Refresh, a copy of ours) and what a
+    // page started are told apart, and of the latter, one whose failure page now stands at its
+    // address.
+    std::function<void(AbandonedLoad)> NavigateAbandoned;
     // A download that failed, with the reason, for the window to tell the user.
     std::function<void(const std::string& reason)> DownloadFailed;
 

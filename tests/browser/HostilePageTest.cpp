@@ -103,9 +103,9 @@ TEST_F(HostilePageTest, TheAddressBoxAndTheLogFollowTheMainFrame) {
     EXPECT_EQ(test::outside().count("/plain"), 1u);
 }
 
-// A load that never commits is not logged. One that a page started gives the box back the
-// address of the page shown; one the user started keeps its address there, as it failed, and so
-// does one whose failure is shown at its address.
+// A load that a page started and that never commits is not logged, and gives the box back the
+// address of the page shown, unless its failure is shown at its address. One the user started
+// is logged as announced and keeps its address there, as it failed.
 TEST_F(HostilePageTest, ALoadThatNeverCommitsIsNotLoggedAndOnlyTheUsersStaysInTheBox) {
     frmBrowser& w = *first;
     // Once the held page's request is out, the page stops its load.
@@ -163,7 +163,7 @@ TEST_F(HostilePageTest, ALoadThatNeverCommitsIsNotLoggedAndOnlyTheUsersStaysInTh
         const std::string after = "/after" + target;
         server.route(after, test::Response{.body = "after"});
         ASSERT_TRUE(openUntil(after, after));
-        EXPECT_EQ(log(), entries({after}));
+        EXPECT_EQ(log(), entries({target, after}));
     }
 
     // A page's load that fails shows its failure at its address, which the box then names.

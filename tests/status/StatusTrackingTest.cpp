@@ -16,17 +16,20 @@ const std::string pageB = "Opening page http://b.org/...";
 // Events beside the status texts, as the window hears them.
 const std::string committed = "<the load commits>";
 const std::string pageGaveUp = "<a load the page started ends without committing>";
-const std::string windowGaveUp =
-    "<a load the window asked for, or one failed at its address, ends without committing>";
+const std::string pageFailed =
+    "<a load the page started fails, and a page telling so stands at its address>";
+const std::string windowGaveUp = "<a load the window asked for ends without committing>";
 const std::string userTypes = "<the user types in the focused box>";
 
 void feed(FakeWindow& w, const std::string& event) {
     if (event == committed)
         trackCommit(w);
     else if (event == pageGaveUp)
-        trackAbandonedLoad(false, w);
+        trackAbandonedLoad(AbandonedLoad::pagesOwn, w);
+    else if (event == pageFailed)
+        trackAbandonedLoad(AbandonedLoad::pagesFailureShown, w);
     else if (event == windowGaveUp)
-        trackAbandonedLoad(true, w);
+        trackAbandonedLoad(AbandonedLoad::windowsOwn, w);
     else if (event == userTypes) {
         w.address = "user's text";
         w.edited = true;
@@ -94,8 +97,9 @@ TEST(StatusTracking, RepeatTest) {
     }
 }
 
-// Only a page whose load committed is logged, and a load a page started that never committed
-// takes its address out of the box again; while the user types there, the box is theirs.
+// Of the loads a page starts, only one that committed is logged, and one that never committed
+// takes its address out of the box again; the window's own loads are logged as announced and
+// keep their address; while the user types there, the box is theirs.
 TEST(StatusTracking, LoadsThatCommitAreLoggedAndOthersLeaveNoTrace) {
     struct Row {
         const char* name;
@@ -130,13 +134,18 @@ TEST(StatusTracking, LoadsThatCommitAreLoggedAndOthersLeaveNoTrace) {
          {" http://a.org/"},
          " http://a.org/",
          pageA},
-        {"the window's own load keeps its address",
+        {"the window's own load is logged and keeps its address",
          {pageA, committed, pageB, windowGaveUp},
+         {" http://a.org/", " http://b.org/"},
+         " http://b.org/",
+         pageB},
+        {"a page's load whose failure is shown keeps its address but is not logged",
+         {pageA, committed, pageB, pageFailed},
          {" http://a.org/"},
          " http://b.org/",
          pageA},
         {"a load tried again after it failed is logged when it commits",
-         {pageA, committed, pageB, windowGaveUp, pageB, committed},
+         {pageA, committed, pageB, pageFailed, pageB, committed},
          {" http://a.org/", " http://b.org/"},
          " http://b.org/",
          pageB},
