@@ -3,40 +3,11 @@
 # tree) of Zendrel beside a bare one-view WebKitGTK program, in paired runs, for one window
 # and after two New Windows (Ctrl+N).
 #   bash bench/start-and-memory.sh [BUILD_DIR] [RUNS]
-# Needs root (a loopback-only network namespace), xvfb, dbus and xdotool, and the shared bench
-# beside the project: ../shared/bench with its browser-bench driver and minimal-webview.c
-# (SHARED_BENCH=FOLDER names another place for it).
+# Needs what bench/paired.sh says, and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build}")
-runs=${2:-9}
-shared=$(realpath -m "${SHARED_BENCH:-../shared/bench}")
-if [ ! -x "$shared/browser-bench" ] || [ ! -f "$shared/minimal-webview.c" ]; then
-  echo "This bench needs the shared bench beside the project: $shared/browser-bench (the driver" >&2
-  echo "that starts both programs in paired runs) and $shared/minimal-webview.c (the bare" >&2
-  echo "one-view program it compares against). Neither is part of this repository; set" >&2
-  echo "SHARED_BENCH=FOLDER when the shared bench is elsewhere." >&2
-  exit 2
-fi
-for tool in xvfb-run dbus-daemon xdotool; do
-  command -v "$tool" >/dev/null || { echo "This bench needs $tool installed." >&2; exit 2; }
-done
-[ "$(id -u)" -eq 0 ] || { echo "This bench needs root, for its loopback-only network namespace." >&2; exit 2; }
-[ -x "$build/zendrel" ] || { echo "No program at $build/zendrel: build it first (bash build.sh test)." >&2; exit 2; }
-work=$(mktemp -d)
-# Run as root with a session bus, the engine's sandbox leaves an empty /.flatpak-info on the
-# host; with it there, every later WebKitGTK program believes it runs inside Flatpak and asks
-# a portal that is not there to start its page processes. The bench takes away what it left.
-flatpak_info_before=false; [ -e /.flatpak-info ] && flatpak_info_before=true
-cleanup() {
-  rm -rf "$work"
-  if ! $flatpak_info_before && [ -f /.flatpak-info ] && [ ! -s /.flatpak-info ]; then rm -f /.flatpak-info; fi
-}
-trap cleanup EXIT
-
-gcc -O2 -o "$work/minimal-webview" "$shared/minimal-webview.c" $(pkg-config --cflags --libs webkit2gtk-4.1)
-# The bench writes its page over default.htm: work on a copy of the program's folder.
-mkdir "$work/zendrel" && cp "$build/zendrel" "$build/libzendrel_program.so" "$build/default.htm" "$work/zendrel/"
+tools=(xdotool)
+source bench/paired.sh "$@"
 
 "$shared/browser-bench" --pair --runs "$runs" --start-page-file "$work/zendrel/default.htm" \
     --windows 3 --windows-cmd "sh -c 'xdotool windowfocus --sync \$(xdotool search --onlyvisible --name ^Zendrel\$ | head -1) key ctrl+n'" \
