@@ -2,6 +2,7 @@
 
 // A browser window of a program whose folder is a fresh temporary one, with its start page
 // loaded, and the helpers that tests of the window share.
+#include "Engine.h"
 #include "Gui.h"
 
 #include "Program.h"
@@ -71,6 +72,25 @@ class Snapshot {
     Cairo::RefPtr<Cairo::ImageSurface> image_;
     int clientX_ = 0, clientY_ = 0;
 };
+
+// The engine's print dialogs that are on screen.
+inline std::vector<Gtk::Window*> printDialogs() {
+    std::vector<Gtk::Window*> dialogs;
+    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+        if (window->get_visible() &&
+            std::string(G_OBJECT_TYPE_NAME(window->gobj())) == "GtkPrintUnixDialog")
+            dialogs.push_back(window);
+    return dialogs;
+}
+
+// Every cookie the views hold is gone once this returns.
+inline void clearViewCookies() {
+    bool cleared = false;
+    webkit_website_data_manager_clear(
+        engineData(), WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
+        [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; }, &cleared);
+    waitUntil([&] { return cleared; });
+}
 
 // The visible menu that holds an item of the given caption, and that item.
 inline std::pair<GtkWidget*, GtkWidget*> shownMenuItem(const std::string& caption) {

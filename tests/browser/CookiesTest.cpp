@@ -89,14 +89,7 @@ class CookiesTest : public BrowserFixture {
                                       .headers = {{"Set-Cookie", "sid=signed-in; Max-Age=3600"}}});
         server.route("/echo", Response{.body = "echo"});
     }
-    ~CookiesTest() override {
-        bool cleared = false;
-        webkit_website_data_manager_clear(
-            engineData(), WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
-            [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
-            &cleared);
-        waitUntil([&] { return cleared; });
-    }
+    ~CookiesTest() override { clearViewCookies(); }
 
     // The cookie header of the last request for the path, or "" when it had none.
     std::string cookieSent(const std::string& path) {

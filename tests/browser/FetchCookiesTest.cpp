@@ -38,12 +38,7 @@ class FetchCookiesTest : public BrowserFixture {
             site->route("/echo", Response{.body = "echo"});
     }
     ~FetchCookiesTest() override {
-        bool cleared = false;
-        webkit_website_data_manager_clear(
-            engineData(), WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
-            [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
-            &cleared);
-        waitUntil([&] { return cleared; });
+        clearViewCookies();
         outside().clearRequests();
     }
 

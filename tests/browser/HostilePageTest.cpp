@@ -16,6 +16,7 @@ namespace zendrel {
 namespace {
 
 using namespace std::chrono_literals;
+using test::printDialogs;
 using test::waitUntil;
 
 class HostilePageTest : public test::BrowserFixture {
@@ -228,16 +229,6 @@ TEST_F(HostilePageTest, WhatTheUserTypesStaysWhileAPageNavigates) {
     ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), "http://typed.example/typed"));
     EXPECT_TRUE(waitUntil([&] { return text(w) == " http://typed.example/typed"; })) << text(w);
     EXPECT_TRUE(log().ends_with("\"\"\r\n\" http://typed.example/typed\"\r\n"));
-}
-
-// The engine's print dialogs that are on screen.
-std::vector<Gtk::Window*> printDialogs() {
-    std::vector<Gtk::Window*> dialogs;
-    for (Gtk::Window* window : Gtk::Window::list_toplevels())
-        if (window->get_visible() &&
-            std::string(G_OBJECT_TYPE_NAME(window->gobj())) == "GtkPrintUnixDialog")
-            dialogs.push_back(window);
-    return dialogs;
 }
 
 // A page's window.print() is let through once for each press of the user's in the page, so a

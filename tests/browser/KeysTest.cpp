@@ -200,16 +200,6 @@ TEST_F(KeysTest, ZoomKeysAndWheelStepEachWindowOnItsOwn) {
     EXPECT_DOUBLE_EQ(zoom(other), 1.0);
 }
 
-// The engine's print dialogs that are on screen.
-std::vector<Gtk::Window*> printDialogs() {
-    std::vector<Gtk::Window*> dialogs;
-    for (Gtk::Window* window : Gtk::Window::list_toplevels())
-        if (window->get_visible() &&
-            std::string(G_OBJECT_TYPE_NAME(window->gobj())) == "GtkPrintUnixDialog")
-            dialogs.push_back(window);
-    return dialogs;
-}
-
 TEST_F(KeysTest, CtrlPOpensTheEnginesPrintDialog) {
     // Inside a Flatpak sandbox (as the engine tells it, by this file) the engine asks the
     // desktop's print portal instead, which a test without a session bus does not have.
