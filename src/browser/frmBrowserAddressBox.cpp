@@ -61,7 +61,10 @@ void frmBrowser::chooseListEntry(int row) {
 }
 
 // The box tells of a choice only when it changes the chosen entry; its drop-down list tells of
-// every choice, that of the entry chosen already included.
+// every choice, that of the entry chosen already included. That list is GTK 3's GtkTreeMenu, a
+// type private to the toolkit, and "menu-activate" its signal, looked up by name rather than
+// assumed: a toolkit whose list lacks it falls back to the box's own "changed", so choosing
+// the entry chosen already then opens nothing.
 void frmBrowser::watchListActivation() {
     GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(cmbAd.gobj()));
     for (GList* menu = menus; menu && !listMenu_; menu = menu->next) {
