@@ -212,8 +212,12 @@ TEST_F(HostilePageTest, WhatTheUserTypesStaysWhileAPageNavigates) {
         ASSERT_TRUE(waitUntil([&] { return server.count("/hostile") > before + 1; }));
     };
     typeKey(GDK_KEY_x);
-    typeKey(GDK_KEY_Home); // all of it selected, to be typed over
-    typeKey(GDK_KEY_End, GDK_SHIFT_MASK);
+    // Then all of it rubbed out, key by key: a selection to type over would not do, since any
+    // other program on the display that takes the primary selection collapses the box's.
+    typeKey(GDK_KEY_End);
+    for (int key = 0; key < 300 && !text(w).empty(); ++key)
+        typeKey(GDK_KEY_BackSpace);
+    ASSERT_EQ(text(w), "");
     const std::size_t loggedBefore = loggedPages();
     const std::string typed = "typed.example/typed";
     for (char c : typed)
