@@ -326,8 +326,11 @@ TEST_F(SessionTest, SecondStartsOpenTheirAddressesInNewWindowsOfTheRunningProgra
             << screen.windowsOf(program->pid()).size();
     }
     EXPECT_FALSE(program->ended());
-    // Every window opened as a new one: none showed a page before its start page.
-    EXPECT_EQ(startsSeen("new"), 3u);
+    // Every window opened as a new one: none showed a page before its start page. (Their count
+    // is not the point: a page process slow to start may be ended by the watchdog and its
+    // start page asked for again, still as new.)
+    EXPECT_GE(startsSeen("new"), 3u);
+    EXPECT_EQ(startsSeen("start") + startsSeen("ticking"), 0u);
 }
 
 TEST_F(SessionTest, OptionsAreAnsweredBeforeAnyWindowOpens) {
