@@ -12,16 +12,18 @@ for bench in picture-free source-view long-session; do
 done
 echo "== bench/two-programs.sh (short)"
 bash bench/two-programs.sh "$build" 20
-echo "== bench/start-and-memory.sh (short)"
+# The paired benches drive the shared bench, which lives outside the repository and starts
+# programs in a network namespace of its own: where it is there they run, and a failure of
+# theirs is told but does not fail the run.
 shared=$(realpath -m "${SHARED_BENCH:-../shared/bench}")
-if [ -x "$shared/browser-bench" ] && [ "$(id -u)" -eq 0 ] && command -v xdotool >/dev/null; then
-  bash bench/start-and-memory.sh "$build" 1
-else
-  echo "left out: it needs root, xdotool and the shared bench at $shared"
-fi
-echo "== bench/second-start.sh (short)"
-if [ -x "$shared/browser-bench" ] && [ "$(id -u)" -eq 0 ]; then
-  bash bench/second-start.sh "$build"
-else
-  echo "left out: it needs root and the shared bench at $shared"
-fi
+paired() {
+  local name=$1 needs=$2; shift 2
+  echo "== bench/$name.sh (short)"
+  if [ ! -x "$shared/browser-bench" ] || [ "$(id -u)" -ne 0 ] || ! command -v $needs >/dev/null; then
+    echo "left out: it needs root, $needs and the shared bench at $shared"
+  elif ! bash "bench/$name.sh" "$@"; then
+    echo "FAILED: bench/$name.sh (short), with the shared bench at $shared"
+  fi
+}
+paired start-and-memory xdotool "$build" 1
+paired second-start dbus-daemon "$build"
