@@ -17,7 +17,6 @@ namespace zendrel {
 namespace {
 
 constexpr long connectSeconds = 15;
-constexpr long stallSeconds = 30; // fewer than 1 byte a second for this long gives up
 constexpr long maxRedirects = 20;
 
 // A redirect the fetch follows, as the view follows it: a GET of the new address.
@@ -195,7 +194,7 @@ std::string Inet::OpenURL(const std::string& address, int, const std::function<b
     set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", maxRedirects);
     set(CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT", connectSeconds);
     set(CURLOPT_LOW_SPEED_LIMIT, "CURLOPT_LOW_SPEED_LIMIT", 1L);
-    set(CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME", stallSeconds);
+    set(CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME", static_cast<long>(stallLimit.count()));
     set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE", static_cast<curl_off_t>(maxBody));
     set(CURLOPT_ACCEPT_ENCODING, "CURLOPT_ACCEPT_ENCODING", "");
     set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);

@@ -61,6 +61,8 @@ class Inet {
     bool offline = false;
     // The longest one fetch may take, however steadily its server sends.
     std::chrono::seconds totalLimit{120};
+    // How long a fetch may go on at fewer than 1 byte a second before it gives up.
+    std::chrono::seconds stallLimit{30};
 
     static constexpr std::size_t maxBody = 64u << 20;
 

@@ -55,7 +55,7 @@ TEST_F(ViewSourceTest, OpensWithItsTextBoxInPlace) {
     EXPECT_EQ(height, toPixels(3195));
     // No relayout on resize.
     s.resize(700, 500);
-    test::pump(200ms);
+    ASSERT_TRUE(waitUntil([&] { return s.get_allocated_width() == 700; }));
     EXPECT_EQ(s.txtSource.get_allocated_width(), toPixels(6855));
 }
 

@@ -182,12 +182,13 @@ TEST_F(InetTest, StalledServerFailsWithinTheLimit) {
                                    "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
                      test::waitForClose(connection, 45s);
                  }});
+    inet.stallLimit = 3s;
     const auto start = std::chrono::steady_clock::now();
     const Failure failure = failureOf(server.url("/stall"));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(failure.number(), 28); // timed out
-    EXPECT_LT(took, 40s);            // curl checks the speed once a second over the 30 s
-    EXPECT_GE(took, 29s);
+    EXPECT_EQ(failure.number(), 28);        // timed out
+    EXPECT_LT(took, inet.stallLimit + 10s); // curl checks the speed once a second over the limit
+    EXPECT_GE(took, inet.stallLimit - 1s);
 }
 
 TEST_F(InetTest, HostileServers) {
@@ -204,9 +205,10 @@ TEST_F(InetTest, HostileServers) {
 
 TEST_F(InetTest, ADripSlowerThanTheLimitFails) {
     server.route("/drip", test::Response{.raw = test::hostileCases()[1].answer});
+    inet.stallLimit = 3s;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(failureOf(server.url("/drip")).number(), 28);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, inet.stallLimit + 10s);
 }
 
 // A server that sends a byte every 100 ms: steady enough for the stall limit, never done.

@@ -43,6 +43,7 @@ LoadCounter::~LoadCounter() {
 }
 
 void LoadCounter::onLoadChanged(WebKitWebView*, int event, void* self) {
+    if (event == WEBKIT_LOAD_STARTED) ++static_cast<LoadCounter*>(self)->started_;
     if (event == WEBKIT_LOAD_FINISHED) ++static_cast<LoadCounter*>(self)->finished_;
 }
 

@@ -44,12 +44,14 @@ class LoadCounter {
     ~LoadCounter();
     LoadCounter(const LoadCounter&) = delete;
     LoadCounter& operator=(const LoadCounter&) = delete;
+    int started() const { return started_; }
     int finished() const { return finished_; }
 
   private:
     static void onLoadChanged(WebKitWebView*, int event, void* self);
     WebKitWebView* view_;
     unsigned long handler_;
+    int started_ = 0;
     int finished_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "TestServer.h"
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -232,10 +233,25 @@ std::vector<HostileCase> hostileCases() {
          },
          CURLE_UNSUPPORTED_PROTOCOL, false},
         {"sends binary with NUL bytes",
-         [](int connection) { body(connection, std::string("\x01\0\x02\0", 4)); }, CURLE_OK, false},
+         [](int connection) { body(connection, std::string("\x01\0\x02\0", 4)); }, CURLE_OK, false,
+         false, std::string("\x01\0\x02\0", 4), "\x01\u2400\x02\u2400"},
         {"sends invalid UTF-8", [](int connection) { body(connection, "\xc3\x28\xff\xfe"); },
-         CURLE_OK, false},
+         CURLE_OK, false, false, "\xc3\x28\xff\xfe", "\u00c3(\u00ff\u00fe"},
     };
+}
+
+std::string caseName(const HostileCase& hostile) {
+    std::string name;
+    bool capital = true;
+    for (const char* c = hostile.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            capital = true;
+            continue;
+        }
+        name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        capital = false;
+    }
+    return name;
 }
 
 std::vector<AddressSpelling> addressSpellings(std::uint16_t port) {

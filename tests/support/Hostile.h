@@ -15,9 +15,15 @@ struct HostileCase {
     const char* name;
     std::function<void(int connection)> answer; // writes the whole answer itself
     int code;           // the transfer component's failure number: libcurl's CURLE_ code
-    bool slow;          // runs into the component's time limits, about 30 s
+    bool slow;          // runs into the component's stall limit (30 s unless set shorter)
     bool large = false; // a body of a gigabyte, or one that inflates past the limit
+    // A case the component fetches: the body it sends, and that body as View Source shows it.
+    std::string body = {};
+    std::string shown = {};
 };
+
+// The case's name as one word: "stalls after the headers" is StallsAfterTheHeaders.
+std::string caseName(const HostileCase& hostile);
 
 std::vector<HostileCase> hostileCases();
 
