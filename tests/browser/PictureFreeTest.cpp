@@ -28,6 +28,14 @@ class PictureFreeTest : public test::BrowserFixture {
             "/page",
             test::Response{.body = "<html><body><img src='/picture.png'>text</body></html>"});
         server.route("/picture.png", test::Response{.contentType = "image/png", .body = "png"});
+        server.route("/sentinel", test::Response{.body = "sentinel"});
+    }
+    // A request of the page's own, after everything the window and its page asked for
+    // before: once it has arrived, a request that was to come earlier has come.
+    void sentinel(frmBrowser& window) {
+        const std::size_t before = server.count("/sentinel");
+        test::evaluate(window.wb.engineView(), "fetch('/sentinel'); 'sent'");
+        ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") > before; }));
     }
     std::string copyUri() { return "file://" + folder.file("cache.htm"); }
     std::size_t requests(const std::string& path, bool ours) {
@@ -123,7 +131,7 @@ TEST_F(PictureFreeTest, PagesAreFetchedHereAndShownFromTheCopy) {
         w.wb.Navigate(server.url(path));
         // The copy shows under the page's own address.
         ASSERT_TRUE(loaded(w, server.url(path)));
-        test::pump(200ms);
+        sentinel(w);
         EXPECT_EQ(folder.read("cache.htm"), "\"" + row.body + "<img src='/picture.png'>\"\r\n");
         EXPECT_EQ(requests(path, true), 1u);
         EXPECT_EQ(requests(path, false), 0u);
@@ -215,7 +223,8 @@ TEST_F(PictureFreeTest, ARedirectToALocalFileIsRefused) {
     w.wb.Navigate(server.url("/sneaky"));
     ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }));
     EXPECT_NE(answerer.seen()[0].text.find("file"), std::string::npos) << answerer.seen()[0].text;
-    test::pump(300ms);
+    // Not cancelled: the view asks for the address itself once the handler is done.
+    ASSERT_TRUE(waitUntil([&] { return requests("/sneaky", false) > 0; }));
     EXPECT_FALSE(std::filesystem::exists(folder.file("cache.htm")));
 }
 
@@ -239,7 +248,11 @@ TEST(PictureFreeUnwritable, TheNavigationStaysCancelledAndThePageStays) {
         answerer.seen()[0].text.rfind("Can't write the page copy " + base.file("cache.htm"), 0), 0u)
         << answerer.seen()[0].text;
     EXPECT_EQ(answerer.seen()[0].title, "Zendrel");
-    test::pump(500ms);
+    // A request of the start page's own, after the cancelled navigation: the view's request
+    // for the page, had it gone ahead, would have come before it.
+    server.route("/sentinel", test::Response{.body = "sentinel"});
+    test::evaluate(w.wb.engineView(), "fetch('/sentinel'); 'sent'");
+    ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") == 1; }));
     EXPECT_EQ(test::currentUri(w.wb.engineView()), start);
     EXPECT_EQ(server.count("/page"), 1u); // our own fetch only
     w.close();
@@ -288,7 +301,7 @@ TEST_F(PictureFreeTest, EachCopyHasItsOwnHistoryEntry) {
         ASSERT_TRUE(loaded(w, server.url(step.page)));
         EXPECT_NE(shownText(w).find(std::string("page ") + (step.page + 1)), std::string::npos);
     }
-    test::pump(300ms);
+    sentinel(w);
     EXPECT_EQ(server.count("/picture.png"), 0u);
 }
 
@@ -387,7 +400,7 @@ TEST_F(PictureFreeTest, AFormThatPostsKeepsItsDataAndItsPicturesHidden) {
     EXPECT_EQ(sent.body, "field=typed+text");
     EXPECT_FALSE(fromZendrel(sent)); // the view sent it; the program fetched nothing
     EXPECT_NE(shownText(w).find("received"), std::string::npos);
-    test::pump(300ms);
+    sentinel(w);
     EXPECT_EQ(server.count("/picture.png"), 0u);
 }
 
@@ -426,7 +439,8 @@ TEST_F(PictureFreeTest, ARedirectLoopIsOneFetchWithOneBox) {
     EXPECT_EQ(answerer.seen()[0].text, "Maximum (20) redirects followed");
     // The view follows the redirects itself, as its own navigation; none is fetched again.
     ASSERT_TRUE(waitUntil([&] { return requests("/loop", false) > 20; }, 30s));
-    test::pump(1s);
+    // The view's own navigation ends at its own limit; a second fetch would have come before.
+    ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(w.wb.engineView()); }, 30s));
     EXPECT_EQ(requests("/loop", true), 21u); // one fetch: the address and its 20 redirects
     EXPECT_EQ(answerer.seen().size(), 1u);
 }
@@ -562,10 +576,12 @@ TEST_F(PictureFreeTest, WorkingOfflineFetchesNothing) {
     hidePictures(w);
     w.mnuFileOffline.activate();
     test::BoxAnswerer answerer;
+    const test::LoadCounter loads(w.wb.engineView());
     w.wb.Navigate(server.url("/page"));
     ASSERT_TRUE(waitUntil([&] { return !answerer.seen().empty(); }));
     EXPECT_EQ(answerer.seen()[0].text, "Working offline");
-    test::pump(300ms);
+    // The view's own navigation, after the handler, ends (offline, without the network).
+    ASSERT_TRUE(waitUntil([&] { return loads.finished() > 0; }));
     EXPECT_EQ(requests("/page", true), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder.file("cache.htm")));
 }
