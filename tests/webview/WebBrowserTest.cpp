@@ -43,6 +43,15 @@ class WebBrowserTest : public ::testing::Test {
 
     bool loaded(const std::string& uri) { return test::waitForLoad(wb.engineView(), uri); }
     bool doneSeen() { return !statuses.empty() && statuses.back() == "Done"; }
+    // A request of the shown page's own, after everything the view was asked before: once it
+    // has arrived, what was to come earlier has come. It is no navigation, so nothing is
+    // announced for it.
+    void sentinel() {
+        server.route("/sentinel", test::Response{.body = "sentinel"});
+        const std::size_t before = server.count("/sentinel");
+        test::evaluate(wb.engineView(), "fetch('" + server.url("/sentinel") + "'); 'sent'");
+        ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") > before; }));
+    }
 
     test::TestServer server;
     Gtk::Window window;
@@ -127,7 +136,7 @@ TEST_F(WebBrowserTest, CancelledNavigationLoadsNothing) {
     onBeforeNavigate = [](const std::string&, bool& cancel) { cancel = true; };
     wb.Navigate(server.url("/no"));
     ASSERT_TRUE(waitUntil([&] { return announced.size() == 1; }));
-    test::pump(500ms);
+    sentinel();
     EXPECT_EQ(announced.size(), 1u);
     EXPECT_EQ(server.count("/no"), 0u);
 }
@@ -138,7 +147,7 @@ TEST_F(WebBrowserTest, SubFramesAreNotAnnounced) {
     server.route("/innermost", test::Response{.body = "deep"});
     wb.Navigate(server.url("/outer"));
     ASSERT_TRUE(waitUntil([&] { return server.count("/innermost") == 1 && doneSeen(); }));
-    test::pump(200ms);
+    sentinel();
     EXPECT_EQ(announced, std::vector<std::string>{server.url("/outer")});
 }
 
@@ -186,7 +195,7 @@ TEST_F(WebBrowserTest, IgnoringARedirectIsNoFailure) {
     };
     wb.Navigate(server.url("/hop"));
     ASSERT_TRUE(waitUntil([&] { return announced.size() == 2 && doneSeen(); }));
-    test::pump(300ms);
+    sentinel();
     EXPECT_EQ(server.count("/elsewhere"), 0u);
     EXPECT_EQ(statuses.back(), "Done");
 }
@@ -196,7 +205,7 @@ TEST_F(WebBrowserTest, FailedLoadSaysDoneAndStaysQuietDuringTheErrorPage) {
     const std::string dead = closed.url("/gone");
     wb.Navigate(dead);
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
-    test::pump(500ms);
+    sentinel();
     EXPECT_EQ(statuses, (std::vector<std::string>{"Opening page " + dead + "...", "Done"}));
     for (auto p : progress)
         EXPECT_LT(p, 3000);
@@ -272,7 +281,7 @@ TEST_F(WebBrowserTest, StopReportsNoFullBar) {
     ASSERT_TRUE(waitUntil([&] { return server.count("/slow") == 1; }));
     wb.Stop();
     ASSERT_TRUE(waitUntil([&] { return doneSeen(); }));
-    test::pump(300ms);
+    sentinel();
     for (auto p : progress)
         EXPECT_LT(p, 3000);
     EXPECT_EQ(statuses.back(), "Done");
