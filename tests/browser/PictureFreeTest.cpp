@@ -526,7 +526,13 @@ TEST_F(DrippingServerTest, CancelOrEscapeOnTheBoxRefusesTheNavigation) {
         std::function<void(FetchBox&)> refuse;
     } rows[] = {
         {"Cancel", [](FetchBox& box) { cancelButton(box).clicked(); }},
-        {"Escape", [](FetchBox& box) { test::sendKey(cancelButton(box), GDK_KEY_Escape); }},
+        // The box goes on the press, so its release may reach another window or none: the
+        // key is sent without waiting for it, and the box's going is what the test waits for.
+        {"Escape",
+         [](FetchBox& box) {
+             gtk_test_widget_send_key(GTK_WIDGET(cancelButton(box).gobj()), GDK_KEY_Escape,
+                                      GdkModifierType(0));
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
