@@ -122,7 +122,10 @@ TEST_F(frmBrowserTest, EnterNavigatesAndAppends) {
     w.cmbAd.get_entry()->grab_focus();
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_space);
     EXPECT_TRUE(listOf(w.cmbAd).empty());
-    test::pump(200ms);
+    // A request of the page's own after the keys: a navigation they started would come first.
+    server.route("/sentinel", test::Response{.body = "sentinel"});
+    test::evaluate(w.wb.engineView(), "fetch('" + server.url("/sentinel") + "'); 'sent'");
+    ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") == 1; }));
     EXPECT_EQ(server.count("/a"), 0u);
 
     setText(w, server.url("/a"));
