@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "TrackedPtr.h"
+
 namespace zendrel {
 
 class frmBrowser;
 
 // The state of one browser window, created with it and gone with it.
 struct BrowserWindowState {
-    frmBrowser* frmNewWindow = nullptr; // the window this one opened last; not owned
+    // The window this one opened last, not owned: null once that window has closed.
+    TrackedPtr<frmBrowser> frmNewWindow;
     std::string strSource;
     std::string strMailSite;
     std::string strGamesSite;

@@ -2,18 +2,11 @@
 
 #include "Failure.h"
 #include "MessageBox.h"
-#include "Program.h"
 #include "frmBrowser.h"
 
 #include <gtkmm/entry.h>
 
 namespace zendrel {
-
-frmBrowser& openFirstWindow(Program& program, const std::vector<std::string>& arguments) {
-    frmBrowser& window = program.openBrowserWindow();
-    openAddressesGiven(window, arguments);
-    return window;
-}
 
 void openAddressesGiven(frmBrowser& window, const std::vector<std::string>& arguments) {
     if (arguments.empty()) return;

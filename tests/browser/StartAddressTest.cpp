@@ -13,6 +13,11 @@ class StartAddressTest : public ::testing::Test {
     StartAddressTest() { folder.write("default.htm", "<html><body>start</body></html>"); }
     std::string startPage() const { return "file://" + folder.file("default.htm"); }
     std::string text(frmBrowser& window) { return window.cmbAd.get_entry()->get_text(); }
+    frmBrowser& openFirstWindow(const std::vector<std::string>& arguments) {
+        frmBrowser& window = program.openBrowserWindow();
+        openAddressesGiven(window, arguments);
+        return window;
+    }
 
     test::TempFolder folder;
     test::TestServer server;
@@ -35,7 +40,7 @@ TEST_F(StartAddressTest, AnAddressOpensAsIfTyped) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         test::BoxAnswerer answerer;
-        frmBrowser& window = openFirstWindow(program, {row.argument});
+        frmBrowser& window = openFirstWindow({row.argument});
         EXPECT_TRUE(test::waitForLoad(window.wb.engineView(), row.opened));
         EXPECT_TRUE(waitUntil([&] { return text(window) == row.boxAfterwards; })) << text(window);
         EXPECT_TRUE(test::listOf(window.cmbAd).empty());
@@ -69,7 +74,7 @@ TEST_F(StartAddressTest, NoAddressRefusedAddressAndTwoAddresses) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         test::BoxAnswerer answerer;
-        frmBrowser& window = openFirstWindow(program, row.arguments);
+        frmBrowser& window = openFirstWindow(row.arguments);
         EXPECT_TRUE(test::waitForLoad(window.wb.engineView(), startPage()));
         EXPECT_EQ(text(window), row.boxText);
         EXPECT_EQ(window.lblStat.get_text(), "Ready");

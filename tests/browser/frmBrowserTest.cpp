@@ -381,6 +381,8 @@ TEST_F(frmBrowserTest, NewWindowsAreIndependentAndExitClosesOnlyItsOwn) {
     ASSERT_TRUE(waitUntil([&] { return program.browserWindows().size() == 2; }));
     EXPECT_TRUE(w.get_visible());
     EXPECT_TRUE(second->get_visible());
+    // The window it opened last has gone, and it no longer points at it.
+    EXPECT_EQ(w.state.frmNewWindow, nullptr);
 
     // Closing the start-up window leaves the program running with the other one.
     w.close();
