@@ -77,16 +77,17 @@ frmBrowser::frmBrowser(Program& program)
         Label1_Click();
         return true;
     });
-    wb.ProgressChange = [this](std::int32_t p, std::int32_t max) { wb_ProgressChange(p, max); };
-    wb.StatusTextChange = [this](const std::string& text) { wb_StatusTextChange(text); };
-    wb.HoverTextChange = [this](const std::string& text) { wb_HoverTextChange(text); };
-    wb.NavigateComplete2 = [this] { wb_NavigateComplete2(); };
-    wb.NavigateAbandoned = [this](AbandonedLoad how) { wb_NavigateAbandoned(how); };
-    wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
-        wb_BeforeNavigate2(url, how, cancel);
-    };
-    wb.NewWindow = [this](const std::string& url) { wb_NewWindow(url); };
-    wb.DownloadFailed = [this](const std::string& reason) { wb_DownloadFailed(reason); };
+    wbEvents_ += wb.ProgressChange.connect(sigc::mem_fun(*this, &frmBrowser::wb_ProgressChange));
+    wbEvents_ +=
+        wb.StatusTextChange.connect(sigc::mem_fun(*this, &frmBrowser::wb_StatusTextChange));
+    wbEvents_ += wb.HoverTextChange.connect(sigc::mem_fun(*this, &frmBrowser::wb_HoverTextChange));
+    wbEvents_ +=
+        wb.NavigateComplete2.connect(sigc::mem_fun(*this, &frmBrowser::wb_NavigateComplete2));
+    wbEvents_ +=
+        wb.NavigateAbandoned.connect(sigc::mem_fun(*this, &frmBrowser::wb_NavigateAbandoned));
+    wbEvents_ += wb.BeforeNavigate2.connect(sigc::mem_fun(*this, &frmBrowser::wb_BeforeNavigate2));
+    wbEvents_ += wb.NewWindow.connect(sigc::mem_fun(*this, &frmBrowser::wb_NewWindow));
+    wbEvents_ += wb.DownloadFailed.connect(sigc::mem_fun(*this, &frmBrowser::wb_DownloadFailed));
     // The program's own fetch signs in as the view does.
     Inet1.cookiesFor = [this](const std::string& url) { return fetchCookies_.forHop(url); };
     Inet1.cookiesSet = NavigationCookies::set;
@@ -117,15 +118,6 @@ frmBrowser::frmBrowser(Program& program)
 frmBrowser::~frmBrowser() {
     pendingResize_.disconnect();
     if (listMenu_) g_signal_handler_disconnect(listMenu_, listActivation_);
-    // The engine's events must not reach a window that is going away.
-    wb.BeforeNavigate2 = nullptr;
-    wb.ProgressChange = nullptr;
-    wb.StatusTextChange = nullptr;
-    wb.HoverTextChange = nullptr;
-    wb.NewWindow = nullptr;
-    wb.NavigateComplete2 = nullptr;
-    wb.NavigateAbandoned = nullptr;
-    wb.DownloadFailed = nullptr;
 }
 
 Gtk::Widget& frmBrowser::control(Control which) {

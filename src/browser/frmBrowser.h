@@ -10,6 +10,7 @@
 
 #include "BrowserWindowState.h"
 #include "ClientArea.h"
+#include "Connections.h"
 #include "Inet.h"
 #include "Keys.h"
 #include "Layout.h"
@@ -165,6 +166,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     sigc::connection pendingResize_;
     sigc::connection fitOnShow_;
     NavigationCookies fetchCookies_; // the cookies of the fetch under way, hop by hop
+    Connections wbEvents_; // goes before wb: no event of the view reaches a closing window
 
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
     Gtk::MenuBar menuBar_;

@@ -52,19 +52,16 @@ frmFind::frmFind(Gtk::Window& owner, WebBrowser& wb) : search_(wb) {
     cmdNext.signal_clicked().connect([this] { cmdNext_Click(); });
     cmdPrevious.signal_clicked().connect([this] { cmdPrevious_Click(); });
     chkMatchCase.signal_toggled().connect([this] { txtFind_Change(); });
-    search_.MatchesCounted = [this](unsigned count) { search_MatchesCounted(count); };
-    search_.PageChanged = [this] { search_PageChanged(); };
+    searchEvents_ +=
+        search_.MatchesCounted.connect(sigc::mem_fun(*this, &frmFind::search_MatchesCounted));
+    searchEvents_ +=
+        search_.PageChanged.connect(sigc::mem_fun(*this, &frmFind::search_PageChanged));
     signal_key_press_event().connect([this](GdkEventKey* key) { return Form_KeyDown(*key); },
                                      false);
     signal_delete_event().connect([this](GdkEventAny*) {
         Form_Unload();
         return true;
     });
-}
-
-frmFind::~frmFind() {
-    search_.MatchesCounted = nullptr;
-    search_.PageChanged = nullptr;
 }
 
 // Shown again, it highlights its text's matches again: closing took them away.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Connections.h"
 #include "LiveLabel.h"
 #include "PageTools.h"
 
@@ -17,7 +18,6 @@ namespace zendrel {
 class frmFind : public Gtk::Window {
   public:
     frmFind(Gtk::Window& owner, WebBrowser& wb);
-    ~frmFind() override;
 
     // Shows the window with the focus in its text box, the text selected.
     void Form_Show();
@@ -41,6 +41,7 @@ class frmFind : public Gtk::Window {
     void search_PageChanged();
 
     PageSearch search_;
+    Connections searchEvents_; // goes before search_, so no count reaches a closing window
     Gtk::Box rows_{Gtk::ORIENTATION_VERTICAL, 6};
     Gtk::Box textRow_{Gtk::ORIENTATION_HORIZONTAL, 6};
     Gtk::Box buttonRow_{Gtk::ORIENTATION_HORIZONTAL, 6};

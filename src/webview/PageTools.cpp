@@ -93,7 +93,7 @@ void PageSearch::onLoadChanged(WebKitWebView*, int event, void* self) {
         // The answers still to come were for the page before, if they come at all.
         search->searchesUncounted_ = 0;
         search->pageSearched_ = false;
-        if (search->PageChanged) search->PageChanged();
+        search->PageChanged();
     } else if (event == WEBKIT_LOAD_FINISHED && search->searching_ && !search->pageSearched_) {
         const guint options = search->matchCase_ ? 0 : WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
         webkit_find_controller_count_matches(search->controller_, search->text_.c_str(), options,
@@ -103,7 +103,7 @@ void PageSearch::onLoadChanged(WebKitWebView*, int event, void* self) {
 
 void PageSearch::onCounted(WebKitFindController*, unsigned count, void* self) {
     auto* search = static_cast<PageSearch*>(self);
-    if (search->searching_ && search->MatchesCounted) search->MatchesCounted(count);
+    if (search->searching_) search->MatchesCounted(count);
 }
 
 // The answers come in the order of the requests. Only a new search's answer carries the count:
@@ -112,7 +112,7 @@ void PageSearch::onFound(WebKitFindController*, unsigned count, void* self) {
     auto* search = static_cast<PageSearch*>(self);
     if (count > 0 && search->searchesUncounted_ == 0) return;
     if (search->searchesUncounted_ > 0) --search->searchesUncounted_;
-    if (search->MatchesCounted) search->MatchesCounted(count);
+    search->MatchesCounted(count);
 }
 
 } // namespace zendrel

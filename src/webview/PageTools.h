@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sigc++/signal.h>
+
 namespace Gtk {
 class Window;
 }
@@ -49,9 +51,9 @@ class PageSearch {
     void clear();
 
     // The number of matches of the text searched last, above mostCounted when there are more.
-    std::function<void(unsigned count)> MatchesCounted;
+    sigc::signal<void(unsigned count)> MatchesCounted;
     // A new page is in the view: the count of the page before no longer holds.
-    std::function<void()> PageChanged;
+    sigc::signal<void()> PageChanged;
 
   private:
     static void onFound(WebKitFindController*, unsigned count, void* self);

@@ -55,9 +55,7 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     views.push_back(this);
     downloads_.watch(view_);
     downloads_.status = [this](const std::string& text) { raiseStatus(text); };
-    downloads_.failed = [this](const std::string& reason) {
-        if (DownloadFailed) DownloadFailed(reason);
-    };
+    downloads_.failed = [this](const std::string& reason) { DownloadFailed(reason); };
 }
 
 WebBrowser::~WebBrowser() {
@@ -150,16 +148,11 @@ void WebBrowser::loadChanged(int event) {
         copyDue_.clear();
         // A page restored from the page cache or written by us has requested nothing.
         if (!announced_) announce(webkit_web_view_get_uri(view_));
-        raise([this] {
-            if (NavigateComplete2) NavigateComplete2();
-        });
+        raise([this] { NavigateComplete2(); });
         break;
     case WEBKIT_LOAD_FINISHED:
         if (!loading()) break;
-        if (fullProgressHeld_)
-            raise([this] {
-                if (ProgressChange) ProgressChange(progressMax, progressMax);
-            });
+        if (fullProgressHeld_) raise([this] { ProgressChange(progressMax, progressMax); });
         loadEnded();
         break;
     default:
@@ -219,9 +212,7 @@ void WebBrowser::abandonLoad(bool failureShown) {
     const AbandonedLoad how = loadAsked_     ? AbandonedLoad::windowsOwn
                               : failureShown ? AbandonedLoad::pagesFailureShown
                                              : AbandonedLoad::pagesOwn;
-    raise([this, how] {
-        if (NavigateAbandoned) NavigateAbandoned(how);
-    });
+    raise([this, how] { NavigateAbandoned(how); });
 }
 
 void WebBrowser::progressChanged() {
@@ -237,9 +228,7 @@ void WebBrowser::progressChanged() {
 
 void WebBrowser::raiseProgress(double progress) {
     const auto value = static_cast<std::int32_t>(std::lround(progress * progressMax));
-    raise([this, value] {
-        if (ProgressChange) ProgressChange(value, progressMax);
-    });
+    raise([this, value] { ProgressChange(value, progressMax); });
 }
 
 // A hovered link's address comes as a text of its own, never as a status text of the load, so
@@ -253,13 +242,9 @@ void WebBrowser::mouseTargetChanged(WebKitHitTestResult* hit) {
     if (hovered == hoveredLink_) return;
     hoveredLink_ = hovered;
     if (!hovered.empty()) {
-        raise([this, hovered] {
-            if (HoverTextChange) HoverTextChange(hovered);
-        });
+        raise([this, hovered] { HoverTextChange(hovered); });
     } else {
-        raise([this, text = loadStatus_] {
-            if (StatusTextChange) StatusTextChange(text);
-        });
+        raise([this, text = loadStatus_] { StatusTextChange(text); });
     }
 }
 
@@ -274,9 +259,7 @@ GtkWidget* WebBrowser::createRequested(WebKitNavigationAction* action) {
 
 void WebBrowser::raiseNewWindow(const std::string& uri) {
     if (!isWebAddress(uri)) return;
-    raise([this, uri] {
-        if (NewWindow) NewWindow(uri);
-    });
+    raise([this, uri] { NewWindow(uri); });
 }
 
 // A load of the main frame is announced when that frame's own request goes out, with the
@@ -299,9 +282,7 @@ void WebBrowser::announce(const char* uri) {
 
 void WebBrowser::raiseStatus(const std::string& text) {
     loadStatus_ = text;
-    raise([this, text] {
-        if (StatusTextChange) StatusTextChange(text);
-    });
+    raise([this, text] { StatusTextChange(text); });
 }
 
 } // namespace zendrel

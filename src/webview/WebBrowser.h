@@ -25,6 +25,7 @@
 
 #include <gtkmm/widget.h>
 #include <sigc++/connection.h>
+#include <sigc++/signal.h>
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
@@ -102,25 +103,25 @@ class WebBrowser {
 
     // The events of the view. BeforeNavigate2 comes for every navigation of the main frame,
     // those the program asks for included; setting cancel ignores that navigation.
-    std::function<void(const std::string& url, Navigation& how, bool& cancel)> BeforeNavigate2;
-    std::function<void(std::int32_t progress, std::int32_t progressMax)> ProgressChange;
-    std::function<void(const std::string& text)> StatusTextChange;
+    sigc::signal<void(const std::string& url, Navigation& how, bool& cancel)> BeforeNavigate2;
+    sigc::signal<void(std::int32_t progress, std::int32_t progressMax)> ProgressChange;
+    sigc::signal<void(const std::string& text)> StatusTextChange;
     // The address of the link under the pointer, to be shown and nothing more; when the pointer
     // leaves the link, StatusTextChange brings back what the load says.
-    std::function<void(const std::string& link)> HoverTextChange;
+    sigc::signal<void(const std::string& link)> HoverTextChange;
     // A link or a script of the page asks to open a web page in a new window: the context
     // menu's "Open Link in New Window", a middle click on a link, a link with a target of
     // its own, a script's window.open while the user acts (the engine refuses one without).
-    std::function<void(const std::string& url)> NewWindow;
+    sigc::signal<void(const std::string& url)> NewWindow;
     // The main frame's load under way has committed: its page is the one shown now.
-    std::function<void()> NavigateComplete2;
+    sigc::signal<void()> NavigateComplete2;
     // The main frame's load ended, or gave way to another, without committing: the page shown
     // stays. What the window asked for (Navigate, history, Refresh, a copy of ours) and what a
     // page started are told apart, and of the latter, one whose failure page now stands at its
     // address.
-    std::function<void(AbandonedLoad)> NavigateAbandoned;
+    sigc::signal<void(AbandonedLoad)> NavigateAbandoned;
     // A download that failed, with the reason, for the window to tell the user.
-    std::function<void(const std::string& reason)> DownloadFailed;
+    sigc::signal<void(const std::string& reason)> DownloadFailed;
 
     static constexpr std::int32_t progressMax = 3000;
     // What stands before the markup of a copy.

@@ -109,11 +109,9 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
         Navigation how;
         how.kind = kindOf(action);
         if (!own) how.from = currentAddress();
-        if (BeforeNavigate2) {
-            ++insideBeforeNavigate_;
-            BeforeNavigate2(uri, how, cancel);
-            --insideBeforeNavigate_;
-        }
+        ++insideBeforeNavigate_;
+        BeforeNavigate2(uri, how, cancel);
+        --insideBeforeNavigate_;
         // A server's redirect keeps the pictures of the navigation it belongs to.
         if (!cancel && how.kind != NavigationKind::ServerRedirect)
             choosePictures(!how.withoutPictures);

@@ -45,11 +45,8 @@ class DownloadsTest : public BrowserFixture {
     std::string status() { return first->lblStat.get_text(); }
     // Notes every status text of the first window on its way to the status line.
     void noteStatuses() {
-        first->wb.StatusTextChange = [this,
-                                      shown = first->wb.StatusTextChange](const std::string& text) {
-            seen.push_back(text);
-            shown(text);
-        };
+        heard += first->wb.StatusTextChange.connect(
+            [this](const std::string& text) { seen.push_back(text); });
     }
     bool seenStatus(const std::string& text) {
         return std::find(seen.begin(), seen.end(), text) != seen.end();
@@ -87,6 +84,7 @@ class DownloadsTest : public BrowserFixture {
 
     TempFolder downloads;
     std::vector<std::string> seen;
+    Connections heard; // goes before seen and before the window
 };
 
 TEST_F(DownloadsTest, AttachmentsAndTypesTheViewCannotShowAreSaved) {

@@ -122,12 +122,10 @@ TEST_F(PictureFreeTest, PagesAreFetchedHereAndShownFromTheCopy) {
         SCOPED_TRACE(row.name);
         const std::string path = "/p" + std::to_string(n++);
         server.route(path, test::Response{.body = row.body + "<img src='/picture.png'>"});
-        const auto handler = w.wb.BeforeNavigate2;
         int announced = 0;
-        w.wb.BeforeNavigate2 = [&](const std::string& url, Navigation& how, bool& cancel) {
-            ++announced;
-            handler(url, how, cancel);
-        };
+        Connections heard;
+        heard += w.wb.BeforeNavigate2.connect(
+            [&](const std::string&, Navigation&, bool&) { ++announced; });
         w.wb.Navigate(server.url(path));
         // The copy shows under the page's own address.
         ASSERT_TRUE(loaded(w, server.url(path)));
@@ -136,7 +134,6 @@ TEST_F(PictureFreeTest, PagesAreFetchedHereAndShownFromTheCopy) {
         EXPECT_EQ(requests(path, true), 1u);
         EXPECT_EQ(requests(path, false), 0u);
         EXPECT_EQ(announced, 1); // the copy's own load asks for no decision
-        w.wb.BeforeNavigate2 = handler;
     }
     EXPECT_EQ(requests("/picture.png", false), 0u);
     EXPECT_EQ(requests("/picture.png", true), 0u);
@@ -162,12 +159,10 @@ TEST_F(PictureFreeTest, EveryNavigationOfACopyIsFetched) {
         server.route("/target",
                      test::Response{.body = "<p>target " + tag + "</p><img src='/picture.png'>"});
         server.clearRequests();
-        const auto handler = w.wb.BeforeNavigate2;
         std::vector<std::string> announced;
-        w.wb.BeforeNavigate2 = [&](const std::string& url, Navigation& how, bool& cancel) {
-            announced.push_back(url);
-            handler(url, how, cancel);
-        };
+        Connections heard;
+        heard += w.wb.BeforeNavigate2.connect(
+            [&](const std::string& url, Navigation&, bool&) { announced.push_back(url); });
         w.wb.Navigate(server.url("/hostile"));
         ASSERT_TRUE(
             waitUntil([&] { return shownText(w).find("target " + tag) != std::string::npos; }));
@@ -179,7 +174,6 @@ TEST_F(PictureFreeTest, EveryNavigationOfACopyIsFetched) {
         EXPECT_EQ(requests("/target", true), 1u);
         EXPECT_EQ(requests("/target", false), 0u);
         EXPECT_EQ(server.count("/frame") + server.count("/object"), 0u);
-        w.wb.BeforeNavigate2 = handler;
     }
     EXPECT_EQ(n, 5);
     EXPECT_EQ(server.count("/picture.png"), 0u);

@@ -1,4 +1,5 @@
 #include "WebBrowser.h"
+#include "Connections.h"
 #include "Failure.h"
 #include "Gui.h"
 #include "Hostile.h"
@@ -24,16 +25,16 @@ class WebBrowserTest : public ::testing::Test {
         window.set_default_size(400, 300);
         window.add(wb.widget());
         window.show_all();
-        wb.BeforeNavigate2 = [this](const std::string& url, Navigation& how, bool& cancel) {
+        wb.BeforeNavigate2.connect([this](const std::string& url, Navigation& how, bool& cancel) {
             announced.push_back(url);
             kinds.push_back(how.kind);
             if (onBeforeNavigate) onBeforeNavigate(url, cancel);
-        };
-        wb.StatusTextChange = [this](const std::string& text) { statuses.push_back(text); };
-        wb.ProgressChange = [this](std::int32_t p, std::int32_t max) {
+        });
+        wb.StatusTextChange.connect([this](const std::string& text) { statuses.push_back(text); });
+        wb.ProgressChange.connect([this](std::int32_t p, std::int32_t max) {
             progress.push_back(p);
             EXPECT_EQ(max, 3000);
-        };
+        });
         g_signal_connect(wb.engineView(), "load-changed",
                          G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
                              if (event == WEBKIT_LOAD_COMMITTED) *static_cast<bool*>(flag) = true;
@@ -177,7 +178,8 @@ TEST_F(WebBrowserTest, LinksAndRedirectsAreAnnouncedAndNewWindowsRaised) {
     EXPECT_EQ(kinds.back(), NavigationKind::HistoryStep);
     // A link for a new window is the window's to open; this view stays where it is.
     std::vector<std::string> newWindows;
-    wb.NewWindow = [&](const std::string& url) { newWindows.push_back(url); };
+    Connections heard; // goes before newWindows
+    heard += wb.NewWindow.connect([&](const std::string& url) { newWindows.push_back(url); });
     const std::size_t before = announced.size();
     webkit_web_view_evaluate_javascript(wb.engineView(), "document.getElementById('b').click()", -1,
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
