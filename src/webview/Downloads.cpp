@@ -138,6 +138,7 @@ void Downloads::prepareEngine() {
 
 Downloads::~Downloads() {
     progressDue_.disconnect();
+    releaseDue_.disconnect();
     if (view_) g_object_set_data(G_OBJECT(view_.get()), ownerKey, nullptr);
     for (const auto& transfer : transfers_) {
         // Nothing of the engine's reaches a window that is going away.
@@ -397,8 +398,23 @@ void Downloads::report(const std::string& reason) {
         *this));
 }
 
+// The engine's "finished" signal of the transfer is still under way: the transfer hears
+// nothing more from now, and is released once that signal has returned.
 void Downloads::drop(Transfer& transfer) {
-    transfers_.remove_if([&](const auto& held) { return held.get() == &transfer; });
+    for (gulong id : transfer.handlers)
+        g_signal_handler_disconnect(transfer.download.get(), id);
+    transfer.handlers.clear();
+    const auto held = std::find_if(transfers_.begin(), transfers_.end(),
+                                   [&](const auto& owned) { return owned.get() == &transfer; });
+    if (held == transfers_.end()) return;
+    finished_.splice(finished_.end(), transfers_, held);
+    if (releaseDue_.connected()) return;
+    releaseDue_ = Glib::signal_idle().connect(sigc::track_obj(
+        [this] {
+            finished_.clear();
+            return false;
+        },
+        *this));
 }
 
 } // namespace zendrel

@@ -95,6 +95,9 @@ class Downloads : public sigc::trackable {
     gint64 shownAt_ = 0;           // when the status line last heard of the downloads' progress
     sigc::connection progressDue_; // the showing of bytes that came too soon after the last
     std::list<std::unique_ptr<Transfer>> transfers_;
+    // Transfers whose "finished" signal dropped them, released from an idle source after it.
+    std::list<std::unique_ptr<Transfer>> finished_;
+    sigc::connection releaseDue_;
 };
 
 } // namespace zendrel
