@@ -19,7 +19,7 @@ class Connections {
             connection.disconnect();
     }
 
-    Connections& operator+=(sigc::connection connection) {
+    Connections& operator+=(const sigc::connection& connection) {
         connections_.push_back(connection);
         return *this;
     }
