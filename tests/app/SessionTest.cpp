@@ -334,6 +334,7 @@ TEST_F(SessionTest, SecondStartsOpenTheirAddressesInNewWindowsOfTheRunningProgra
 }
 
 TEST_F(SessionTest, OptionsAreAnsweredBeforeAnyWindowOpens) {
+    ASSERT_TRUE(screen.open());
     server.route("/after", Response{.body = "after"});
     struct Row {
         const char* name;
@@ -367,10 +368,13 @@ TEST_F(SessionTest, OptionsAreAnsweredBeforeAnyWindowOpens) {
             }
         }
         if (running) {
-            // A start after them opens one window: they opened none.
+            // A start after them opens one window: they opened none. (The windows on the
+            // display tell, not the start pages asked for: a page process slow to start may
+            // be ended by the watchdog and its page asked for again.)
             startAgain({server.url("/after")});
             EXPECT_TRUE(waitUntil([&] { return server.count("/after") == 1; }));
-            EXPECT_EQ(startsSeen("new"), 1u); // the program's own
+            EXPECT_TRUE(waitUntil([&] { return screen.windowsOf(program->pid()).size() == 2; }))
+                << screen.windowsOf(program->pid()).size(); // the program's own and /after's
         }
     }
     EXPECT_EQ(server.count("/after"), 1u);
@@ -437,7 +441,7 @@ TEST_F(SessionTest, ActivationOpensANewWindowAndLeavesTheOpenOnesAlone) {
         if (row.firstClosed) {
             screen.pressCtrl(screen.windowsOf(program->pid()).front(), XK_n);
             ASSERT_TRUE(waitUntil([&] { return screen.windowsOf(program->pid()).size() == 2; }));
-            ASSERT_TRUE(waitUntil([&] { return startsSeen("new") == 2; }));
+            ASSERT_TRUE(waitUntil([&] { return startsSeen("new") >= 2; }));
             screen.close(screen.windowsOf(program->pid()).front());
             ASSERT_TRUE(waitUntil([&] { return screen.windowsOf(program->pid()).size() == 1; }));
         }
@@ -451,7 +455,7 @@ TEST_F(SessionTest, ActivationOpensANewWindowAndLeavesTheOpenOnesAlone) {
 
         // A new window at the start page, and the page shown before still shown: it goes on
         // beating under its own name, and no page was loaded again.
-        EXPECT_TRUE(waitUntil([&] { return startsSeen("new") == newBefore + 1; }));
+        EXPECT_TRUE(waitUntil([&] { return startsSeen("new") >= newBefore + 1; }));
         const std::size_t beatsThen = beatsOf(page);
         EXPECT_TRUE(waitUntil([&] { return beatsOf(page) >= beatsThen + 3; }));
         EXPECT_EQ(pagesShown().size(), pagesBefore + 1);
