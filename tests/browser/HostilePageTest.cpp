@@ -305,7 +305,10 @@ TEST_F(HostilePageTest, AHoveredLinkIsShownAndNeverTakenForAnAnnouncement) {
         hoverUntil(0.25, 0.5, [&] { return w.lblStat.get_text() == server.url("/valid"); }));
     ASSERT_TRUE(hoverUntil(0.75, 0.5, [&] { return w.lblStat.get_text() == "Ready"; }));
     test::pump(300ms);
-    EXPECT_EQ(w.lblStat.get_text(), "Ready");
+    // The display's one pointer may have been moved back over the valid link meanwhile by
+    // another program on the display; its address is a hover text too. The forged one never is.
+    EXPECT_TRUE(w.lblStat.get_text() == "Ready" || w.lblStat.get_text() == server.url("/valid"))
+        << w.lblStat.get_text();
     EXPECT_EQ(text(w), " " + server.url("/hover"));
     EXPECT_EQ(log(), before);
     EXPECT_EQ(before, entries({"/hover"}));
