@@ -1,5 +1,7 @@
 #include "LiveLabel.h"
 
+#include "GOwned.h"
+
 #include <gtk/gtk-a11y.h>
 
 namespace zendrel {
@@ -37,14 +39,8 @@ void initializeClass(gpointer type, gpointer) {
 }
 
 GType accessibleType() {
-    static const GType type = [] {
-        GTypeInfo info{};
-        info.class_size = static_cast<guint16>(sizeof(AccessibleClass));
-        info.class_init = initializeClass;
-        info.instance_size = static_cast<guint16>(sizeof(Accessible));
-        return g_type_register_static(GTK_TYPE_LABEL_ACCESSIBLE, "ZendrelLiveLabelAccessible",
-                                      &info, GTypeFlags(0));
-    }();
+    static const GType type = registerStaticType<Accessible, AccessibleClass>(
+        GTK_TYPE_LABEL_ACCESSIBLE, "ZendrelLiveLabelAccessible", initializeClass);
     return type;
 }
 

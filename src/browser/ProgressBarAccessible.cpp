@@ -1,5 +1,7 @@
 #include "ProgressBarAccessible.h"
 
+#include "GOwned.h"
+
 #include <cmath>
 #include <string>
 
@@ -66,12 +68,8 @@ void initializeClass(gpointer type, gpointer) {
 
 GType accessibleType() {
     static const GType type = [] {
-        GTypeInfo info{};
-        info.class_size = static_cast<guint16>(sizeof(AccessibleClass));
-        info.class_init = initializeClass;
-        info.instance_size = static_cast<guint16>(sizeof(Accessible));
-        const GType made = g_type_register_static(
-            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelProgressBarAccessible", &info, GTypeFlags(0));
+        const GType made = registerStaticType<Accessible, AccessibleClass>(
+            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelProgressBarAccessible", initializeClass);
         const GInterfaceInfo value{
             [](gpointer iface, gpointer) { initializeValue(static_cast<AtkValueIface*>(iface)); },
             nullptr, nullptr};

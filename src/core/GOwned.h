@@ -18,4 +18,15 @@ struct GUnref {
 };
 template <typename T> using GOwned = std::unique_ptr<T, GUnref>;
 
+// A GObject type of ours, registered once: its instance and class structures, its parent and
+// the function that fills its class. The custom accessibles are made this way.
+template <class Instance, class Class>
+GType registerStaticType(GType parent, const char* name, GClassInitFunc classInit) {
+    GTypeInfo info{};
+    info.class_size = static_cast<guint16>(sizeof(Class));
+    info.class_init = classInit;
+    info.instance_size = static_cast<guint16>(sizeof(Instance));
+    return g_type_register_static(parent, name, &info, GTypeFlags(0));
+}
+
 } // namespace zendrel

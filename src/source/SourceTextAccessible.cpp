@@ -1,5 +1,7 @@
 #include "SourceTextAccessible.h"
 
+#include "GOwned.h"
+
 #include "SourceText.h"
 #include "TextBoundaries.h"
 
@@ -223,12 +225,8 @@ void emit(Gtk::Widget& area, const char* signal, auto... values) {
 
 GType sourceTextAccessibleType() {
     static const GType type = [] {
-        GTypeInfo info{};
-        info.class_size = static_cast<guint16>(sizeof(AccessibleClass));
-        info.class_init = initializeClass;
-        info.instance_size = static_cast<guint16>(sizeof(Accessible));
-        const GType made = g_type_register_static(
-            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelSourceTextAccessible", &info, GTypeFlags(0));
+        const GType made = registerStaticType<Accessible, AccessibleClass>(
+            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelSourceTextAccessible", initializeClass);
         const GInterfaceInfo text{
             [](gpointer iface, gpointer) { initializeText(static_cast<AtkTextIface*>(iface)); },
             nullptr, nullptr};
