@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ProgramStarts.h"
 #include "RunningProgram.h"
+#include "ToolkitStart.h"
 
 #include "Engine.h"
 #include "Program.h"

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "GOwned.h"
+#include "ToolkitStart.h"
 
 #include <cstdlib>
 #include <memory>

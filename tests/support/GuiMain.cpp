@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Gui.h"
 #include "TestServer.h"
+#include "ToolkitStart.h"
 
 #include <cstdlib>
 #include <filesystem>
