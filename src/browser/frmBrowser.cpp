@@ -179,11 +179,11 @@ std::pair<int, int> frmBrowser::aroundClientArea() {
     // The toolkit's own title bar is an internal child of the window, beside box_.
     gtk_container_forall(
         GTK_CONTAINER(gobj()),
-        [](GtkWidget* child, gpointer down) {
+        [](GtkWidget* child, gpointer height) {
             if (gtk_widget_get_visible(child) &&
                 gtk_style_context_has_class(gtk_widget_get_style_context(child),
                                             GTK_STYLE_CLASS_TITLEBAR))
-                *static_cast<int*>(down) += gtk_widget_get_allocated_height(child);
+                *static_cast<int*>(height) += gtk_widget_get_allocated_height(child);
         },
         &down);
     if (const auto gdkWindow = get_window()) {

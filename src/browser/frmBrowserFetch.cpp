@@ -30,9 +30,9 @@ void frmBrowser::wb_BeforeNavigate2(const std::string& URL, Navigation& How, boo
     try {
         // An answer that is a download is the view's to save, by the rules of every download:
         // its own navigation goes ahead, without pictures, and no copy is written.
-        const struct Downloads {
+        const struct ShownTypes {
             Inet& inet;
-            ~Downloads() { inet.shows = nullptr; }
+            ~ShownTypes() { inet.shows = nullptr; }
         } apart{Inet1};
         Inet1.shows = [this](const std::string& type) { return wb.canShow(type); };
         const std::string text = fetch(URL, How.from);

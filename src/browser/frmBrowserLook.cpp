@@ -22,8 +22,8 @@ void addStyle(GtkWidget* control, GtkStyleProvider* style) {
     if (GTK_IS_CONTAINER(control))
         gtk_container_forall(
             GTK_CONTAINER(control),
-            [](GtkWidget* child, gpointer style) {
-                addStyle(child, static_cast<GtkStyleProvider*>(style));
+            [](GtkWidget* child, gpointer provider) {
+                addStyle(child, static_cast<GtkStyleProvider*>(provider));
             },
             style);
 }

@@ -95,9 +95,9 @@ TEST_F(EveryDesktopTest, ControlsStandWholeInsideTheWindow) {
         bool maximises = false;
     } rows[] = {
         {"at the opening size", nullptr},
-        {"700 x 560", [](frmBrowser& w) { w.resize(700, 560); }},
-        {"900 x 700", [](frmBrowser& w) { w.resize(900, 700); }},
-        {"maximised", [](frmBrowser& w) { w.maximize(); }, true},
+        {"700 x 560", [](frmBrowser& window) { window.resize(700, 560); }},
+        {"900 x 700", [](frmBrowser& window) { window.resize(900, 700); }},
+        {"maximised", [](frmBrowser& window) { window.maximize(); }, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

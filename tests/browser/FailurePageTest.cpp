@@ -92,10 +92,10 @@ TEST_F(FailurePageTest, EachFailureSaysWhatHappenedAndWhatToDo) {
         ASSERT_TRUE(shown()) << test::currentUri(w.wb.engineView());
         // On a busy machine the engine at times loses a refused certificate's reasons in a race
         // of its own and reports the load as cancelled; as the page says, Refresh tries again.
-        for (int again = 0; again < 5 && row.address.rfind("https:", 0) == 0 &&
+        for (int retry = 0; retry < 5 && row.address.rfind("https:", 0) == 0 &&
                             test::evaluate(w.wb.engineView(), "document.body.innerText")
                                     .find("Operation was cancelled") != std::string::npos;
-             ++again) {
+             ++retry) {
             test::evaluate(w.wb.engineView(), "document.title = 'stale'");
             captions.clear();
             w.cmdRefresh.clicked();
@@ -122,9 +122,9 @@ TEST_F(FailurePageTest, EachFailureSaysWhatHappenedAndWhatToDo) {
         EXPECT_EQ(text(w), " " + test::currentUri(w.wb.engineView()));
     }
     // No page was asked for over a certificate refused.
-    for (const auto& [kind, server] : tls) {
-        EXPECT_GE(server->connections(), 1);
-        EXPECT_EQ(server->pagesAsked(), 0);
+    for (const auto& [kind, tlsServer] : tls) {
+        EXPECT_GE(tlsServer->connections(), 1);
+        EXPECT_EQ(tlsServer->pagesAsked(), 0);
     }
 }
 

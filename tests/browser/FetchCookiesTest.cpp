@@ -72,16 +72,16 @@ class FetchCookiesTest : public BrowserFixture {
         webkit_cookie_manager_get_cookies(
             cookies(), uri.c_str(), nullptr,
             [](GObject* manager, GAsyncResult* result, gpointer data) {
-                auto* answer = static_cast<Answer*>(data);
+                auto* into = static_cast<Answer*>(data);
                 GList* list = webkit_cookie_manager_get_cookies_finish(
                     WEBKIT_COOKIE_MANAGER(manager), result, nullptr);
                 for (GList* item = list; item; item = item->next) {
                     auto* cookie = static_cast<SoupCookie*>(item->data);
-                    answer->cookies.push_back(std::string(soup_cookie_get_name(cookie)) + "=" +
-                                              soup_cookie_get_value(cookie));
+                    into->cookies.push_back(std::string(soup_cookie_get_name(cookie)) + "=" +
+                                            soup_cookie_get_value(cookie));
                 }
                 g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-                answer->done = true;
+                into->done = true;
             },
             &answer);
         EXPECT_TRUE(waitUntil([&] { return answer.done; }));

@@ -78,8 +78,8 @@ TEST_P(HostileServerTest, ViewSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileServerTest, testing::ValuesIn(test::hostileCases()),
-                         [](const testing::TestParamInfo<test::HostileCase>& info) {
-                             return test::caseName(info.param);
+                         [](const testing::TestParamInfo<test::HostileCase>& param) {
+                             return test::caseName(param.param);
                          });
 
 } // namespace

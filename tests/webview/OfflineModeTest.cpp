@@ -37,11 +37,11 @@ class OfflineModeTest : public ::testing::Test {
         home.write("page.htm", page);
         return home.file("page.htm");
     }
-    bool showsOfflinePage(WebBrowser& wb) {
+    bool showsOfflinePage(WebBrowser& view) {
         return waitUntil([&] {
-            const char* title = webkit_web_view_get_title(wb.engineView());
+            const char* title = webkit_web_view_get_title(view.engineView());
             return title && std::string(title) == "Working offline" &&
-                   !webkit_web_view_is_loading(wb.engineView());
+                   !webkit_web_view_is_loading(view.engineView());
         });
     }
 
