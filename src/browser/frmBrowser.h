@@ -2,9 +2,9 @@
 // controls in Layout.h, connects every event in one constructor block, and holds the short
 // handlers of navigation; beside it, frmBrowserAddressBox.cpp the address box,
 // frmBrowserSwitches.cpp the menus, their switches and the progress bar, frmBrowserStatus.cpp
-// what status tracking reads of the window, frmBrowserLook.cpp how its controls look,
-// Keys.cpp the everyday keys beside the menus, frmFind.cpp the Find window and
-// StartAddress.cpp the address given on the command line.
+// what the window tells status tracking and does with its answers, frmBrowserLook.cpp how its
+// controls look, Keys.cpp the everyday keys beside the menus, frmFind.cpp the Find window
+// and StartAddress.cpp the address given on the command line.
 // Layout.cpp is the pure layout arithmetic; Program.cpp owns the open windows.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "Keys.h"
 #include "Layout.h"
 #include "MenuCheckItem.h"
+#include "SiteLog.h"
 #include "StatusTracking.h"
 #include "ViewCookies.h"
 #include "WebBrowser.h"
@@ -40,7 +41,7 @@ namespace zendrel {
 
 class Program;
 
-class frmBrowser : public Gtk::Window, private StatusWindow {
+class frmBrowser : public Gtk::Window {
   public:
     explicit frmBrowser(Program& program);
     ~frmBrowser() override;
@@ -137,20 +138,12 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();
 
-    // What status tracking reads and changes of this window.
-    void setStatusCaption(const std::string& caption) override;
-    bool offlineChecked() override;
-    void clearSurface() override;
-    std::string addressText() override;
-    void setAddressText(const std::string& text) override;
-    bool showPictures() override;
-    bool logSites() override;
-    bool logDates() override;
-    bool addressEdited() override;
-    std::string& lastStatus() override;
-    LoadTracking& loadTracking() override;
-    std::string dateText() override;
-    void appendLogEntry(const std::string& date, const std::string& address) override;
+    // What status tracking is told of this window, and what the window does with its answer.
+    StatusInputs statusInputs();
+    void applyStatus(const StatusUpdate& next);
+    std::string addressText();
+    void setAddressText(const std::string& text);
+    bool addressEdited();
 
     Program& program_;
     std::string startPage_;
@@ -160,7 +153,7 @@ class frmBrowser : public Gtk::Window, private StatusWindow {
     bool listChoiceRaised_ = false; // the drop-down list's choice has raised Click
     GObject* listMenu_ = nullptr;   // the drop-down list, owned by the address box
     gulong listActivation_ = 0;
-    LoadTracking loadTracking_;
+    StatusTracker statusTracker_{localDateText};
     bool addressEdited_ = false;  // the user changed the box's text since the program wrote it
     bool writingAddress_ = false; // the program is writing the box's text
     sigc::connection pendingResize_;

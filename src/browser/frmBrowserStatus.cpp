@@ -1,7 +1,8 @@
-// What status tracking reads and changes of the browser window, and the view's status texts
-// handed to it.
+// The view's status texts and loads as status tracking follows them, and what the window does
+// with each answer.
 #include "frmBrowser.h"
 
+#include "Failure.h"
 #include "Program.h"
 #include "SiteLog.h"
 #include "StatusText.h"
@@ -9,30 +10,40 @@
 namespace zendrel {
 
 void frmBrowser::wb_StatusTextChange(const std::string& Text) {
-    trackStatusText(Text, *this);
+    applyStatus(statusTracker_.track(Text, statusInputs()));
 }
 
 void frmBrowser::wb_HoverTextChange(const std::string& Text) {
-    trackHoverText(Text, *this);
+    applyStatus(StatusTracker::trackHover(Text));
 }
 
 void frmBrowser::wb_NavigateComplete2() {
-    trackCommit(*this);
+    applyStatus(statusTracker_.trackCommit(statusInputs()));
 }
 
 void frmBrowser::wb_NavigateAbandoned(AbandonedLoad how) {
-    trackAbandonedLoad(how, *this);
+    applyStatus(statusTracker_.trackAbandonedLoad(how, statusInputs()));
 }
 
-void frmBrowser::setStatusCaption(const std::string& caption) {
-    lblStat.set_text(statusLineText(caption));
+StatusInputs frmBrowser::statusInputs() {
+    return {.offline = mnuFileOffline.Checked(),
+            .showPictures = state.blnShowPictures,
+            .logSites = state.blnLogSites,
+            .logDates = state.blnLogDates,
+            .addressEdited = addressEdited(),
+            .addressText = addressText(),
+            .lastStatus = state.strLastStatus};
 }
-bool frmBrowser::offlineChecked() {
-    return mnuFileOffline.Checked();
+
+void frmBrowser::applyStatus(const StatusUpdate& next) {
+    if (next.caption) attempt([&] { lblStat.set_text(statusLineText(*next.caption)); });
+    if (next.address) attempt([&] { setAddressText(*next.address); });
+    if (next.clearSurface) attempt([&] { client_.Cls(); });
+    for (const LogEntry& entry : next.log)
+        attempt([&] { appendLogEntry(program_.logFolder(), entry.date, entry.address); });
+    if (next.lastStatus) state.strLastStatus = *next.lastStatus;
 }
-void frmBrowser::clearSurface() {
-    client_.Cls();
-}
+
 std::string frmBrowser::addressText() {
     return cmbAd.get_entry()->get_text();
 }
@@ -44,27 +55,6 @@ void frmBrowser::setAddressText(const std::string& text) {
 }
 bool frmBrowser::addressEdited() {
     return addressEdited_ && cmbAd.get_entry()->is_focus();
-}
-bool frmBrowser::showPictures() {
-    return state.blnShowPictures;
-}
-bool frmBrowser::logSites() {
-    return state.blnLogSites;
-}
-bool frmBrowser::logDates() {
-    return state.blnLogDates;
-}
-std::string& frmBrowser::lastStatus() {
-    return state.strLastStatus;
-}
-LoadTracking& frmBrowser::loadTracking() {
-    return loadTracking_;
-}
-std::string frmBrowser::dateText() {
-    return localDateText();
-}
-void frmBrowser::appendLogEntry(const std::string& date, const std::string& address) {
-    zendrel::appendLogEntry(program_.logFolder(), date, address);
 }
 
 } // namespace zendrel

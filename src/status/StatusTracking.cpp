@@ -1,73 +1,80 @@
 #include "StatusTracking.h"
 
 #include "Failure.h"
+#include "StatusText.h"
+
+#include <utility>
 
 namespace zendrel {
 
-void trackStatusText(const std::string& text, StatusWindow& window) {
+StatusTracker::StatusTracker(Clock clock) : clock_(std::move(clock)) {
+}
+
+StatusUpdate StatusTracker::track(const std::string& text, const StatusInputs& window) {
+    StatusUpdate next;
     if (isEndOfLoading(text)) {
-        attempt(
-            [&] { window.setStatusCaption(std::string(idleCaption(window.offlineChecked()))); });
-        attempt([&] { window.clearSurface(); });
-        return;
+        next.caption = std::string(idleCaption(window.offline));
+        next.clearSurface = true;
+        return next;
     }
-    attempt([&] { window.setStatusCaption(text); });
-    if (!window.showPictures()) return;
-    if (!isAnnouncement(text)) return;
-    LoadTracking& load = window.loadTracking();
+    next.caption = text;
+    if (!window.showPictures) return next;
+    if (!isAnnouncement(text)) return next;
     std::optional<std::string> address;
     attempt([&] { address = announcedAddress(text); });
     // What the user is typing stays: the next Enter opens it.
     if (address) {
-        load.announcedAddress = address;
-        if (!window.addressEdited()) attempt([&] { window.setAddressText(*address); });
+        announcedAddress_ = address;
+        if (!window.addressEdited) next.address = address;
     }
-    if (text == window.lastStatus()) return;
-    if (window.logSites()) {
+    if (text == window.lastStatus) return next;
+    if (window.logSites) {
         attempt([&] {
-            const std::string date = window.logDates() ? window.dateText() : std::string();
-            load.held.push_back({date, address ? *address : window.addressText()});
+            const std::string date = window.logDates ? clock_() : std::string();
+            held_.push_back({date, address ? *address : window.addressText});
         });
     }
-    window.lastStatus() = text;
+    next.lastStatus = text;
+    return next;
 }
 
-void trackHoverText(const std::string& text, StatusWindow& window) {
-    attempt([&] { window.setStatusCaption(text); });
+StatusUpdate StatusTracker::trackHover(const std::string& text) {
+    StatusUpdate next;
+    next.caption = text;
+    return next;
 }
 
-void trackCommit(StatusWindow& window) {
-    LoadTracking& load = window.loadTracking();
-    for (const LoadTracking::Entry& entry : load.held)
-        if (window.logSites()) attempt([&] { window.appendLogEntry(entry.date, entry.address); });
-    load.held.clear();
-    if (load.announcedAddress)
-        load.shownAddress = load.announcedAddress;
-    else if (!window.addressEdited())
-        attempt([&] { load.shownAddress = window.addressText(); });
-    load.announcedAddress.reset();
-    load.shownStatus = window.lastStatus();
+StatusUpdate StatusTracker::trackCommit(const StatusInputs& window) {
+    StatusUpdate next;
+    if (window.logSites) next.log = std::move(held_);
+    held_.clear();
+    if (announcedAddress_)
+        shownAddress_ = announcedAddress_;
+    else if (!window.addressEdited)
+        shownAddress_ = window.addressText;
+    announcedAddress_.reset();
+    shownStatus_ = window.lastStatus;
+    return next;
 }
 
-void trackAbandonedLoad(AbandonedLoad how, StatusWindow& window) {
-    LoadTracking& load = window.loadTracking();
+StatusUpdate StatusTracker::trackAbandonedLoad(AbandonedLoad how, const StatusInputs& window) {
+    StatusUpdate next;
     if (how == AbandonedLoad::windowsOwn) {
-        for (const LoadTracking::Entry& entry : load.held)
-            if (window.logSites())
-                attempt([&] { window.appendLogEntry(entry.date, entry.address); });
-        load.held.clear();
-        load.announcedAddress.reset();
-        load.shownStatus = window.lastStatus();
-        return;
+        if (window.logSites) next.log = std::move(held_);
+        held_.clear();
+        announcedAddress_.reset();
+        shownStatus_ = window.lastStatus;
+        return next;
     }
-    load.held.clear();
-    window.lastStatus() = load.shownStatus;
-    const bool moved = load.announcedAddress.has_value();
-    load.announcedAddress.reset();
-    if (how == AbandonedLoad::pagesFailureShown || !moved || !load.shownAddress ||
-        !window.showPictures() || window.addressEdited())
-        return;
-    attempt([&] { window.setAddressText(*load.shownAddress); });
+    held_.clear();
+    next.lastStatus = shownStatus_;
+    const bool moved = announcedAddress_.has_value();
+    announcedAddress_.reset();
+    if (how == AbandonedLoad::pagesFailureShown || !moved || !shownAddress_ ||
+        !window.showPictures || window.addressEdited)
+        return next;
+    next.address = shownAddress_;
+    return next;
 }
 
 } // namespace zendrel

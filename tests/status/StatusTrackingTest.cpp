@@ -1,14 +1,28 @@
 #include "StatusTracking.h"
-#include "FakeStatusWindow.h"
+#include "StatusReplay.h"
 
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace zendrel {
+
+// Shows an answer in a failed assertion.
+void PrintTo(const StatusUpdate& next, std::ostream* out) {
+    const auto text = [](const std::optional<std::string>& t) {
+        return t ? "\"" + *t + "\"" : std::string("none");
+    };
+    *out << "{caption " << text(next.caption) << ", address " << text(next.address)
+         << (next.clearSurface ? ", clears" : "") << ", log [";
+    for (const LogEntry& entry : next.log)
+        *out << " (\"" << entry.date << "\", \"" << entry.address << "\")";
+    *out << " ], last status " << text(next.lastStatus) << "}";
+}
+
 namespace {
 
-using FakeWindow = test::FakeStatusWindow;
+using Replay = test::StatusReplay;
 
 const std::string pageA = "Opening page http://a.org/...";
 const std::string pageB = "Opening page http://b.org/...";
@@ -21,40 +35,101 @@ const std::string pageFailed =
 const std::string windowGaveUp = "<a load the window asked for ends without committing>";
 const std::string userTypes = "<the user types in the focused box>";
 
-void feed(FakeWindow& w, const std::string& event) {
+void feed(Replay& w, const std::string& event) {
     if (event == committed)
-        trackCommit(w);
+        w.commit();
     else if (event == pageGaveUp)
-        trackAbandonedLoad(AbandonedLoad::pagesOwn, w);
+        w.abandoned(AbandonedLoad::pagesOwn);
     else if (event == pageFailed)
-        trackAbandonedLoad(AbandonedLoad::pagesFailureShown, w);
+        w.abandoned(AbandonedLoad::pagesFailureShown);
     else if (event == windowGaveUp)
-        trackAbandonedLoad(AbandonedLoad::windowsOwn, w);
+        w.abandoned(AbandonedLoad::windowsOwn);
     else if (event == userTypes) {
-        w.address = "user's text";
-        w.edited = true;
+        w.inputs.addressText = "user's text";
+        w.inputs.addressEdited = true;
     } else
-        trackStatusText(event, w);
+        w.text(event);
 }
 
-std::vector<std::string> loggedAddresses(const FakeWindow& w) {
+std::vector<std::string> loggedAddresses(const Replay& w) {
     std::vector<std::string> logged;
-    for (const auto& entry : w.entries)
-        logged.push_back(entry.second);
+    for (const LogEntry& entry : w.entries)
+        logged.push_back(entry.address);
     return logged;
 }
 
+StatusUpdate captionOnly(const std::string& caption) {
+    return {.caption = caption};
+}
+
+// The end of loading sets the idle caption and clears the surface; the box, the repeat test
+// and the log stay as they were.
 TEST(StatusTracking, EndOfLoadingShowsReadyOrOfflineAndClears) {
     for (bool offline : {false, true}) {
-        FakeWindow w;
-        w.offline = offline;
-        w.last = pageA;
-        trackStatusText("Done", w);
-        EXPECT_EQ(w.caption, offline ? "Working Offline" : "Ready");
-        trackStatusText("", w);
-        EXPECT_EQ(w.clears, 2);
-        EXPECT_EQ(w.address, "typed");
-        EXPECT_EQ(w.last, pageA);
+        for (const char* end : {"Done", ""}) {
+            SCOPED_TRACE(std::string(offline ? "offline, " : "online, ") + '"' + end + '"');
+            Replay w;
+            w.inputs.offline = offline;
+            w.inputs.logSites = true;
+            w.inputs.lastStatus = pageA;
+            EXPECT_EQ(w.text(end), (StatusUpdate{.caption = offline ? "Working Offline" : "Ready",
+                                                 .clearSurface = true}));
+            EXPECT_TRUE(w.commit().log.empty());
+        }
+    }
+}
+
+// What one status text asks of a window that logs, whose box says "typed" and whose last
+// handled status text is pageA.
+TEST(StatusTracking, WhatOneTextAsks) {
+    struct Row {
+        const char* name;
+        std::string text;
+        StatusUpdate answer;
+        std::vector<LogEntry> logged; // when the load then commits
+        bool pictures = true, typing = false;
+    } rows[] = {
+        {"a new announcement",
+         pageB,
+         {.caption = pageB, .address = " http://b.org/", .lastStatus = pageB},
+         {{"", " http://b.org/"}}},
+        {"the same announcement again rewrites the box only",
+         pageA,
+         {.caption = pageA, .address = " http://a.org/"}},
+        {"an announcement while the user types leaves the box",
+         pageB,
+         {.caption = pageB, .lastStatus = pageB},
+         {{"", " http://b.org/"}},
+         true,
+         true},
+        {"while pictures are hidden only the status line follows",
+         pageB,
+         captionOnly(pageB),
+         {},
+         false},
+        {"15 characters empty the box",
+         "Opening page...",
+         {.caption = "Opening page...", .address = "", .lastStatus = "Opening page..."},
+         {{"", ""}}},
+        {"12 characters leave the box and log its text",
+         "Opening page",
+         {.caption = "Opening page", .lastStatus = "Opening page"},
+         {{"", "typed"}}},
+        {"an announcement in other letter case is no announcement", "opening page http://b.org/...",
+         captionOnly("opening page http://b.org/...")},
+        {"Done in other letter case is an ordinary text", "done", captionOnly("done")},
+        {"Done with a further character is an ordinary text", "Done.", captionOnly("Done.")},
+        {"an ordinary text", "Loading /x...", captionOnly("Loading /x...")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Replay w;
+        w.inputs.logSites = true;
+        w.inputs.lastStatus = pageA;
+        w.inputs.showPictures = row.pictures;
+        w.inputs.addressEdited = row.typing;
+        EXPECT_EQ(w.text(row.text), row.answer);
+        EXPECT_EQ(w.commit().log, row.logged);
     }
 }
 
@@ -83,15 +158,15 @@ TEST(StatusTracking, RepeatTest) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeWindow w;
-        w.logging = true;
+        Replay w;
+        w.inputs.logSites = true;
         for (const std::string& text : row.texts)
             feed(w, text);
         EXPECT_EQ(w.rewrites, row.rewrites);
         std::vector<std::string> logged;
-        for (const auto& entry : w.entries) {
-            EXPECT_EQ(entry.first, "");
-            logged.push_back(entry.second);
+        for (const LogEntry& entry : w.entries) {
+            EXPECT_EQ(entry.date, "");
+            logged.push_back(entry.address);
         }
         EXPECT_EQ(logged, row.logged);
     }
@@ -167,54 +242,58 @@ TEST(StatusTracking, LoadsThatCommitAreLoggedAndOthersLeaveNoTrace) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeWindow w;
-        w.logging = true;
+        Replay w;
+        w.inputs.logSites = true;
         for (const std::string& event : row.events)
             feed(w, event);
         EXPECT_EQ(loggedAddresses(w), row.logged);
-        EXPECT_EQ(w.address, row.box);
-        EXPECT_EQ(w.last, row.last);
+        EXPECT_EQ(w.inputs.addressText, row.box);
+        EXPECT_EQ(w.inputs.lastStatus, row.last);
     }
 }
 
 TEST(StatusTracking, AnnouncementSeenWhileLoggingWasOffIsNotLoggedOnRepeat) {
-    FakeWindow w;
-    trackStatusText(pageA, w);
-    trackCommit(w);
-    w.logging = true;
-    w.dates = true;
-    trackStatusText(pageA, w);
-    trackCommit(w);
+    Replay w;
+    w.text(pageA);
+    w.commit();
+    w.inputs.logSites = true;
+    w.inputs.logDates = true;
+    w.text(pageA);
+    w.commit();
     EXPECT_TRUE(w.entries.empty());
-    trackStatusText(pageB, w);
-    trackCommit(w);
+    w.text(pageB);
+    w.commit();
     ASSERT_EQ(w.entries.size(), 1u);
-    EXPECT_EQ(w.entries[0], std::make_pair(w.date, std::string(" http://b.org/")));
+    EXPECT_EQ(w.entries[0], (LogEntry{w.date, " http://b.org/"}));
+}
+
+// The date text is the clock's at the announcement, not at the commit.
+TEST(StatusTracking, AnEntryCarriesTheClocksDateAtItsAnnouncement) {
+    Replay w;
+    w.inputs.logSites = true;
+    w.inputs.logDates = true;
+    w.date = "at the announcement";
+    w.text(pageA);
+    w.date = "at the commit";
+    EXPECT_EQ(w.commit().log, (std::vector<LogEntry>{{"at the announcement", " http://a.org/"}}));
 }
 
 // A hovered link reaches the status line only, whatever it says.
 TEST(StatusTracking, HoverTextsAreShownAndNothingMore) {
-    FakeWindow w;
-    w.logging = true;
     for (const std::string& text : {pageA, std::string("Done"), std::string("http://x.org/")}) {
         SCOPED_TRACE(text);
-        trackHoverText(text, w);
-        EXPECT_EQ(w.caption, text);
-        EXPECT_EQ(w.address, "typed");
-        EXPECT_EQ(w.clears, 0);
-        EXPECT_TRUE(w.last.empty());
-        EXPECT_TRUE(w.entries.empty());
+        EXPECT_EQ(StatusTracker::trackHover(text), captionOnly(text));
     }
 }
 
 TEST(StatusTracking, PicturesHiddenReachOnlyTheStatusLine) {
-    FakeWindow w;
-    w.pictures = false;
-    w.logging = true;
-    trackStatusText(pageA, w);
-    EXPECT_EQ(w.caption, pageA);
-    EXPECT_EQ(w.address, "typed");
-    EXPECT_TRUE(w.last.empty());
+    Replay w;
+    w.inputs.showPictures = false;
+    w.inputs.logSites = true;
+    EXPECT_EQ(w.text(pageA), captionOnly(pageA));
+    EXPECT_EQ(w.commit(), StatusUpdate{});
+    EXPECT_EQ(w.inputs.addressText, "typed");
+    EXPECT_TRUE(w.inputs.lastStatus.empty());
     EXPECT_TRUE(w.entries.empty());
 }
 
