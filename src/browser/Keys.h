@@ -13,8 +13,9 @@ namespace zendrel {
 class frmBrowser;
 
 // The keys and mouse buttons that users of every desktop browser rely on, beside the window's
-// menus and their shortcuts. Each works wherever the focus is in the window and runs the
-// handler of the control that it stands for, so that control's steps and focus move follow.
+// menus and their shortcuts: the keys and mouse buttons of the window's table of commands
+// (WindowCommand), and Ctrl with the wheel. Each works wherever the focus is in the window and
+// runs its row's handler, so that the steps and focus move of the control it stands for follow.
 class WindowKeys {
   public:
     explicit WindowKeys(frmBrowser& window);
@@ -27,29 +28,9 @@ class WindowKeys {
     bool hasFindWindow() const { return static_cast<bool>(find_); }
 
   private:
-    enum class Command {
-        Refresh,
-        Stop,
-        Back,
-        Forward,
-        Address,
-        ZoomIn,
-        ZoomOut,
-        ZoomNormal,
-        Find,
-        FindNext,
-        FindPrevious,
-        Print,
-        Close,
-        Quit
-    };
-
     bool Form_KeyDown(const GdkEventKey& key);
     bool Form_MouseDown(guint button);
     bool wb_MouseWheel(const GdkEventScroll& scroll);
-    void run(Command command);
-    void zoomTo(double level);
-    void findAgain(bool forward);
 
     frmBrowser& window_;
     std::unique_ptr<frmFind> find_;

@@ -16,14 +16,6 @@
 #include <gtkmm/entry.h>
 
 namespace zendrel {
-namespace {
-
-void setCaption(Gtk::Button& button, const char* caption) {
-    button.set_label(mnemonic(caption));
-    button.set_use_underline(true);
-}
-
-} // namespace
 
 frmBrowser::frmBrowser(Program& program)
     : program_(program), startPage_(program.folder() + "/default.htm"),
@@ -42,10 +34,8 @@ frmBrowser::frmBrowser(Program& program)
     lblStat.set_ellipsize(Pango::ELLIPSIZE_END);
     // Read as a status bar, so that screen readers tell its changes.
     lblStat.get_accessible()->set_role(Atk::ROLE_STATUSBAR);
-    setCaption(cmdBack, "&Back");
-    setCaption(cmdFoward, "Fo&ward");
-    setCaption(cmdStop, "&Stop");
-    setCaption(cmdRefresh, "&Refresh");
+    // The menus and the buttons' captions, from the table of commands.
+    buildCommands();
     std::vector<Gtk::Widget*> tabOrder;
     for (const ControlSlot& slot : controlSlots) {
         Gtk::Widget& widget = control(slot.control);
@@ -56,7 +46,6 @@ frmBrowser::frmBrowser(Program& program)
     client_.set_focus_chain(tabOrder);
     styleControls();
     placeControls();
-    buildMenus();
 
     box_.pack_start(menuBar_, Gtk::PACK_SHRINK);
     box_.pack_start(client_, Gtk::PACK_EXPAND_WIDGET);
@@ -66,7 +55,7 @@ frmBrowser::frmBrowser(Program& program)
     menuBar_.get_preferred_height(menuMinimum, menuNatural);
     set_default_size(toPixels(openingClientWidth), toPixels(openingClientHeight) + menuNatural);
 
-    // Connections, per control in tab order, then the menus.
+    // Connections, per control in tab order, then the buttons and the menus.
     cmbAd.get_entry()->signal_key_press_event().connect(
         sigc::mem_fun(*this, &frmBrowser::cmbAd_KeyDown), false);
     cmbAd.signal_changed().connect(sigc::mem_fun(*this, &frmBrowser::cmbAd_Change));
@@ -91,25 +80,8 @@ frmBrowser::frmBrowser(Program& program)
     // The program's own fetch signs in as the view does.
     Inet1.cookiesFor = [this](const std::string& url) { return fetchCookies_.forHop(url); };
     Inet1.cookiesSet = NavigationCookies::set;
-    cmdBack.signal_clicked().connect([this] { cmdBack_Click(); });
-    cmdFoward.signal_clicked().connect([this] { cmdFoward_Click(); });
-    cmdStop.signal_clicked().connect([this] { cmdStop_Click(); });
-    cmdRefresh.signal_clicked().connect([this] { cmdRefresh_Click(); });
-    mnuFileNewWindow.signal_activate().connect([this] { mnuFileNewWindow_Click(); });
-    mnuFileGo.signal_activate().connect([this] { mnuFileGo_Click(); });
-    mnuFileStop.signal_activate().connect([this] { mnuFileStop_Click(); });
-    mnuFileForward.signal_activate().connect([this] { mnuFileForward_Click(); });
-    mnuFileBack.signal_activate().connect([this] { mnuFileBack_Click(); });
-    mnuFileOffline.signal_click().connect([this] { mnuFileOffline_Click(); });
-    mnuFileExit.signal_activate().connect([this] { mnuFileExit_Click(); });
-    mnuViewToolbar.signal_click().connect([this] { mnuViewToolbar_Click(); });
-    mnuViewSource.signal_activate().connect([this] { mnuViewSource_Click(); });
-    mnuToolsPicture.signal_click().connect([this] { mnuToolsPicture_Click(); });
-    mnuToolLog.signal_click().connect([this] { mnuToolLog_Click(); });
-    mnuToolsViewLog.signal_activate().connect([this] { mnuToolsViewLog_Click(); });
-    mnuQuickMail.signal_activate().connect([this] { mnuQuickMail_Click(); });
-    mnuQuickGames.signal_activate().connect([this] { mnuQuickGames_Click(); });
-    mnuQuickCollege.signal_activate().connect([this] { mnuQuickCollege_Click(); });
+    // The buttons and the menus: each row of the table of commands on its handler.
+    connectCommands();
     signal_size_allocate().connect(sigc::mem_fun(*this, &frmBrowser::Form_SizeAllocate), true);
 
     cmbAd.grab_focus();

@@ -1,10 +1,11 @@
 // Reading guide: src/browser is the browser window. frmBrowser.cpp builds it from the table of
 // controls in Layout.h, connects every event in one constructor block, and holds the short
-// handlers of navigation; beside it, frmBrowserAddressBox.cpp the address box,
-// frmBrowserSwitches.cpp the menus, their switches and the progress bar, frmBrowserStatus.cpp
-// what the window tells status tracking and does with its answers, frmBrowserLook.cpp how its
-// controls look, Keys.cpp the everyday keys beside the menus, frmFind.cpp the Find window
-// and StartAddress.cpp the address given on the command line.
+// handlers of navigation; frmBrowserCommands.cpp holds the table of its commands, from which
+// its menus, toolbar buttons and keys are made; beside them, frmBrowserAddressBox.cpp the
+// address box, frmBrowserSwitches.cpp the menus' switches and the progress bar,
+// frmBrowserStatus.cpp what the window tells status tracking and does with its answers,
+// frmBrowserLook.cpp how its controls look, Keys.cpp the everyday keys beside the menus,
+// frmFind.cpp the Find window and StartAddress.cpp the address given on the command line.
 // Layout.cpp is the pure layout arithmetic; Program.cpp owns the open windows.
 #pragma once
 
@@ -19,11 +20,13 @@
 #include "StatusTracking.h"
 #include "ViewCookies.h"
 #include "WebBrowser.h"
+#include "WindowCommand.h"
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -87,9 +90,10 @@ class frmBrowser : public Gtk::Window {
     Gtk::Widget& control(Control which);
 
   private:
-    friend class WindowKeys; // runs the handlers of the controls its keys stand for
+    friend class WindowKeys; // runs the commands of its keys
     void QuickLaunch();
-    void buildMenus();
+    void buildCommands();
+    void connectCommands();
     void styleControls();
     void fitCaptions();
     void placeControls();
@@ -137,6 +141,17 @@ class frmBrowser : public Gtk::Window {
     void openQuickLaunchSite(const std::string& site);
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();
+    // The commands that only keys run.
+    bool somethingToStop();
+    void zoomIn();
+    void zoomOut();
+    void zoomToNormal();
+    void openFind();
+    void findNext();
+    void findPrevious();
+    bool findOpenWithText();
+    void print();
+    void closeEveryWindow();
 
     // What status tracking is told of this window, and what the window does with its answer.
     StatusInputs statusInputs();
@@ -160,6 +175,7 @@ class frmBrowser : public Gtk::Window {
     sigc::connection fitOnShow_;
     NavigationCookies fetchCookies_; // the cookies of the fetch under way, hop by hop
     Connections wbEvents_; // goes before wb: no event of the view reaches a closing window
+    std::vector<WindowCommand> commands_; // the window's commands, in menu order
 
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
     Gtk::MenuBar menuBar_;
