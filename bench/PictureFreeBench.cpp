@@ -1,4 +1,4 @@
-// Picture-free browsing of a 1 MB and a 20 MB page from 127.0.0.1: the program's own fetch
+// Picture-free browsing of a 1 MB, a 5 MB and a 20 MB page from 127.0.0.1: the program's own fetch
 // and copy (the transfer component and the page copy), beside the curl command line fetching
 // the same page into a file; and, in a real window, from the navigation's start to the copy
 // shown under the page's own address. Medians of several runs; ZENDREL_BENCH_SHORT=1 makes
@@ -51,7 +51,7 @@ int main() {
     const bool short_ = std::getenv("ZENDREL_BENCH_SHORT") != nullptr;
     const int runs = short_ ? 1 : 7;
     const std::vector<std::size_t> sizes =
-        short_ ? std::vector<std::size_t>{1} : std::vector<std::size_t>{1, 20};
+        short_ ? std::vector<std::size_t>{1} : std::vector<std::size_t>{1, 5, 20};
     std::printf("%-6s %16s %16s %8s %22s\n", "page", "fetch+copy (ms)", "curl CLI (ms)", "ratio",
                 "navigation->shown (ms)");
     bool failed = false;
