@@ -4,6 +4,7 @@
 // shown under the page's own address. Medians of several runs; ZENDREL_BENCH_SHORT=1 makes
 // it one run of a 1 MB page, to show that the bench still works.
 //   bench/picture-free.sh [BUILD_DIR]
+#include "Fetched.h"
 #include "Gui.h"
 #include "Inet.h"
 #include "PageCopy.h"
@@ -67,7 +68,7 @@ int main() {
 
         Inet inet;
         const double ours =
-            medianMs(runs, [&] { writePageCopy(folder.path(), inet.OpenURL(url)); });
+            medianMs(runs, [&] { writePageCopy(folder.path(), test::fetched(inet, url)); });
         const std::string command = "curl -s -o " + folder.file("curl.htm") + " " + url;
         const double curl = medianMs(runs, [&] {
             if (std::system(command.c_str()) != 0) std::fputs("curl failed\n", stderr);

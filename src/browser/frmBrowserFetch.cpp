@@ -12,6 +12,8 @@
 #include "TextDecode.h"
 #include "frmSource.h"
 
+#include <optional>
+
 namespace zendrel {
 
 // Picture-free browsing: the page is fetched here, the view's own navigation cancelled, the
@@ -85,8 +87,12 @@ std::string frmBrowser::fetch(const std::string& address, const std::string& fro
     Inet1.offline = !state.blnOnline;
     fetchCookies_ = NavigationCookies(from);
     const WebBrowser::Hold hold;
-    FetchWait wait(*this, address);
-    return Inet1.OpenURL(address, 0, [&] { return wait.pump(); });
+    const FetchWait wait(*this, address, [this] { Inet1.Cancel(); });
+    std::optional<InetAnswer> answer;
+    Inet1.OpenURL(address, 0, [&answer](InetAnswer fetched) { answer = std::move(fetched); });
+    while (!answer)
+        g_main_context_iteration(nullptr, TRUE);
+    return answer->take();
 }
 
 } // namespace zendrel

@@ -29,15 +29,14 @@ const CurlLibrary* load(std::string& problem) {
                           find(library, "curl_easy_reset", calls.easy_reset) &&
                           find(library, "curl_easy_setopt", calls.easy_setopt) &&
                           find(library, "curl_easy_getinfo", calls.easy_getinfo) &&
-                          find(library, "curl_easy_perform", calls.easy_perform) &&
                           find(library, "curl_easy_strerror", calls.easy_strerror) &&
                           find(library, "curl_slist_free_all", calls.slist_free_all) &&
                           find(library, "curl_multi_init", calls.multi_init) &&
                           find(library, "curl_multi_cleanup", calls.multi_cleanup) &&
                           find(library, "curl_multi_add_handle", calls.multi_add_handle) &&
                           find(library, "curl_multi_remove_handle", calls.multi_remove_handle) &&
-                          find(library, "curl_multi_perform", calls.multi_perform) &&
-                          find(library, "curl_multi_poll", calls.multi_poll) &&
+                          find(library, "curl_multi_setopt", calls.multi_setopt) &&
+                          find(library, "curl_multi_socket_action", calls.multi_socket_action) &&
                           find(library, "curl_multi_info_read", calls.multi_info_read);
     if (!complete) {
         problem = std::string(soname) + " lacks a call the transfer needs";

@@ -1,10 +1,8 @@
 #include "FetchWait.h"
 
-#include <glibmm/main.h>
-
 namespace zendrel {
 
-FetchBox::FetchBox(Gtk::Window& over, const std::string& address)
+FetchBox::FetchBox(Gtk::Window& over, const std::string& address, std::function<void()> cancel)
     : Gtk::Dialog(over.get_title(), over, true), text_("Fetching " + address + "...") {
     text_.set_line_wrap(true);
     text_.set_max_width_chars(60);
@@ -16,31 +14,31 @@ FetchBox::FetchBox(Gtk::Window& over, const std::string& address)
     set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
     set_resizable(false);
     set_deletable(false);
-    // Escape and the window manager's close, as well as the button, cancel.
-    signal_response().connect([this](int) { cancelled_ = true; });
+    // Escape and the window manager's close, as well as the button, cancel. The fetch's answer
+    // comes later, from the main loop, and takes the box away then.
+    signal_response().connect([cancel = std::move(cancel)](int) { cancel(); });
     show_all();
 }
 
-FetchWait::FetchWait(Gtk::Window& over, std::string address)
-    : over_(over), address_(std::move(address)), started_(g_get_monotonic_time()),
-      inputSink_(gtk_invisible_new()) {
+FetchWait::FetchWait(Gtk::Window& over, std::string address, std::function<void()> cancel)
+    : over_(over), address_(std::move(address)), cancel_(std::move(cancel)),
+      inputSink_(gtk_invisible_new()),
+      boxDue_(g_timeout_add(boxAfterMilliseconds, onBoxDue, this)) {
     gtk_grab_add(inputSink_);
 }
 
 FetchWait::~FetchWait() {
+    boxDue_.reset();
     box_.reset();
     gtk_grab_remove(inputSink_);
     gtk_widget_destroy(inputSink_);
 }
 
-bool FetchWait::pump() {
-    if (!box_ && g_get_monotonic_time() - started_ >= boxAfterMicroseconds)
-        box_ = std::make_unique<FetchBox>(over_, address_);
-    // A bounded number of turns, so that a source that is always ready cannot keep the fetch
-    // from being looked after.
-    for (int turn = 0; turn < 64 && g_main_context_pending(nullptr); ++turn)
-        g_main_context_iteration(nullptr, FALSE);
-    return !(box_ && box_->cancelled());
+gboolean FetchWait::onBoxDue(gpointer self) {
+    auto& wait = *static_cast<FetchWait*>(self);
+    wait.boxDue_.removedByItself();
+    wait.box_ = std::make_unique<FetchBox>(wait.over_, wait.address_, wait.cancel_);
+    return G_SOURCE_REMOVE;
 }
 
 } // namespace zendrel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LoopSource.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,37 +18,37 @@ namespace zendrel {
 // Cancel button.
 class FetchBox : public Gtk::Dialog {
   public:
-    FetchBox(Gtk::Window& over, const std::string& address);
-    bool cancelled() const { return cancelled_; }
+    // cancel is called when the user cancels: the button, Escape or the window manager's close.
+    FetchBox(Gtk::Window& over, const std::string& address, std::function<void()> cancel);
     std::string text() const { return text_.get_text(); }
 
   private:
     Gtk::Label text_;
-    bool cancelled_ = false;
 };
 
-// The program waiting for one fetch of its own, in the handler that asked for it. The windows
-// go on drawing, but none takes input; after half a second the box shows over the window.
+// The program waiting for one fetch of its own, from the handler that started it to the
+// fetch's answer. The windows go on drawing, but none takes input; after half a second the box
+// shows over the window, and its Cancel calls cancel.
 class FetchWait {
   public:
-    FetchWait(Gtk::Window& over, std::string address);
+    FetchWait(Gtk::Window& over, std::string address, std::function<void()> cancel);
     ~FetchWait();
     FetchWait(const FetchWait&) = delete;
     FetchWait& operator=(const FetchWait&) = delete;
 
-    // One turn of waiting: what is due on screen is done. False once the user has cancelled.
-    bool pump();
-
-    static constexpr gint64 boxAfterMicroseconds = G_USEC_PER_SEC / 2;
+    static constexpr guint boxAfterMilliseconds = 500;
 
   private:
+    static gboolean onBoxDue(gpointer self);
+
     Gtk::Window& over_;
     std::string address_;
-    gint64 started_;
+    std::function<void()> cancel_;
     // Takes the input of every window while nothing is shown. GTK owns it, as a toplevel, until
     // it is destroyed.
     GtkWidget* inputSink_;
     std::unique_ptr<FetchBox> box_;
+    LoopSource boxDue_;
 };
 
 } // namespace zendrel

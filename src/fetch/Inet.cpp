@@ -4,14 +4,18 @@
 #include "CookieLines.h"
 #include "CurlLibrary.h"
 #include "Failure.h"
+#include "LoopSource.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string_view>
+
+#include <glib-unix.h>
 
 namespace zendrel {
 namespace {
@@ -116,154 +120,339 @@ std::string fetchable(std::string_view address) {
     return url;
 }
 
-} // namespace
-
 static_assert(failures::Cancelled == CURLE_ABORTED_BY_CALLBACK);
 static_assert(failures::WorkingOffline == CURLE_COULDNT_CONNECT);
 
-// Made at the first fetch, which loads the transfer library.
+// Every option is checked: a library that ignored one (an old libcurl knows no list of
+// protocols by name) would fetch without the limits and protocols this fetch is held to.
+template <typename Value>
+void setOption(const CurlLibrary& api, CURL* curl, CURLoption option, const char* name,
+               Value value) {
+    const CURLcode refused = api.easy_setopt(curl, option, value);
+    if (refused != CURLE_OK)
+        throw Failure(refused, std::string("The transfer library refused ") + name + " (" +
+                                   api.easy_strerror(refused) + "), so nothing was fetched");
+}
+
+} // namespace
+
+// Made at the first fetch, which loads the transfer library: one transfer, driven by curl's
+// multi interface from the main loop. Each socket curl watches is a descriptor source and its
+// next timeout a timeout source, both owned here, so none outlives the component.
 struct Inet::Handle {
-    explicit Handle(const CurlLibrary& library) : api(library) {}
+    Handle(const CurlLibrary& library, Inet& owner) : api(library), inet(owner) {
+        if (!multi) return;
+        api.multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+        api.multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        api.multi_setopt(multi, CURLMOPT_TIMERFUNCTION, onTimer);
+        api.multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    }
+    ~Handle() {
+        remove();
+        if (multi) api.multi_cleanup(multi);
+        if (curl) api.easy_cleanup(curl);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
     const CurlLibrary& api;
+    Inet& inet;
     CURL* curl = api.easy_init();
     CURLM* multi = api.multi_init();
-    ~Handle() {
-        api.multi_cleanup(multi);
-        api.easy_cleanup(curl);
+    bool added = false; // the transfer is in the multi interface's hands
+    std::map<curl_socket_t, LoopSource> sockets;
+    LoopSource timer;
+
+    void add() {
+        const CURLMcode code = api.multi_add_handle(multi, curl);
+        if (code != CURLM_OK)
+            throw Failure(CURLE_FAILED_INIT, api.easy_strerror(CURLE_FAILED_INIT));
+        added = true;
+    }
+    void remove() {
+        if (added) api.multi_remove_handle(multi, curl);
+        added = false;
     }
 
-    // Runs the transfer to its end. While it waits, waiting keeps the program's windows
-    // alive; its no ends the transfer as aborted.
-    CURLcode perform(const std::function<bool()>& waiting) {
-        if (!waiting) return api.easy_perform(curl);
-        if (api.multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
-        CURLcode code = CURLE_FAILED_INIT;
-        for (int running = 1; running;) {
-            if (api.multi_perform(multi, &running) != CURLM_OK) break;
-            if (!running) {
-                int left = 0;
-                while (CURLMsg* message = api.multi_info_read(multi, &left))
-                    if (message->msg == CURLMSG_DONE) code = message->data.result;
+    // Lets curl do what a socket, or its timeout, is ready for; a transfer that ended there
+    // goes to the component.
+    void act(curl_socket_t socket, int events) {
+        int running = 0;
+        CURLcode ended = CURLE_OK;
+        bool done = api.multi_socket_action(multi, socket, events, &running) != CURLM_OK;
+        if (done) ended = CURLE_FAILED_INIT;
+        int left = 0;
+        while (CURLMsg* message = api.multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+                ended = message->data.result;
+                done = true;
                 break;
             }
-            if (!waiting()) {
-                code = CURLE_ABORTED_BY_CALLBACK;
-                break;
-            }
-            // Short turns, so the windows are drawn and answer input without a lag one notices.
-            api.multi_poll(multi, nullptr, 0, 10, nullptr);
-        }
-        api.multi_remove_handle(multi, curl);
-        return code;
+        if (!done) return;
+        remove();
+        inet.hopEnded(ended);
     }
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+        auto& handle = *static_cast<Handle*>(self);
+        if (what == CURL_POLL_REMOVE) {
+            handle.sockets.erase(socket);
+            return 0;
+        }
+        unsigned condition = G_IO_ERR | G_IO_HUP;
+        if ((what & CURL_POLL_IN) != 0) condition |= G_IO_IN;
+        if ((what & CURL_POLL_OUT) != 0) condition |= G_IO_OUT;
+        handle.sockets[socket] =
+            LoopSource(g_unix_fd_add(socket, GIOCondition(condition), onReady, &handle));
+        return 0;
+    }
+    static gboolean onReady(gint socket, GIOCondition condition, gpointer self) {
+        int events = 0;
+        if ((condition & (G_IO_IN | G_IO_HUP)) != 0) events |= CURL_CSELECT_IN;
+        if ((condition & G_IO_OUT) != 0) events |= CURL_CSELECT_OUT;
+        if ((condition & G_IO_ERR) != 0) events |= CURL_CSELECT_ERR;
+        static_cast<Handle*>(self)->act(socket, events);
+        // A source that curl dropped meanwhile is gone already; what it returns is not read.
+        return G_SOURCE_CONTINUE;
+    }
+    static int onTimer(CURLM*, long milliseconds, void* self) {
+        auto& handle = *static_cast<Handle*>(self);
+        handle.timer.reset();
+        if (milliseconds >= 0)
+            handle.timer =
+                LoopSource(g_timeout_add(static_cast<guint>(milliseconds), onTimeout, &handle));
+        return 0;
+    }
+    static gboolean onTimeout(gpointer self) {
+        auto& handle = *static_cast<Handle*>(self);
+        handle.timer.removedByItself();
+        handle.act(CURL_SOCKET_TIMEOUT, 0);
+        return G_SOURCE_REMOVE;
+    }
+};
+
+// One fetch: its address, the hop under way and what the answers brought so far. The replies
+// of the view's cookies hold it weakly: one that comes after the fetch has ended finds nothing.
+struct Inet::Fetch {
+    Answered answered;
+    std::string url;
+    std::string hop;
+    long redirects = 0;
+    std::chrono::steady_clock::time_point deadline;
+    Transfer transfer;
+    std::string cookies;
+    char message[CURL_ERROR_SIZE] = "";
+    std::optional<InetAnswer> answer; // set once the fetch has ended, until it is delivered
 };
 
 Inet::Inet(const CurlLibrary* library) : library_(library) {
 }
 
-Inet::~Inet() = default;
+Inet::~Inet() {
+    // The transfer leaves curl's hands before what it writes into goes.
+    if (handle_) handle_->remove();
+}
 
-std::string Inet::OpenURL(const std::string& address, int, const std::function<bool()>& waiting) {
+bool Inet::busy() const {
+    return fetch_ != nullptr;
+}
+
+bool Inet::live(const std::weak_ptr<Fetch>& fetch) const {
+    const std::shared_ptr<Fetch> held = fetch.lock();
+    return held && held == fetch_ && !held->answer;
+}
+
+void Inet::OpenURL(const std::string& address, int, Answered answered) {
+    if (handle_) handle_->remove();
+    answerCall_.reset();
+    fetch_ = std::make_shared<Fetch>();
+    fetch_->answered = std::move(answered);
     answeredDownload_ = false;
-    if (!handle_) handle_ = std::make_unique<Handle>(library_ ? *library_ : curlLibrary());
-    const CurlLibrary& api = handle_->api;
-    CURL* curl = handle_->curl;
-    if (!curl || !handle_->multi)
-        throw Failure(CURLE_FAILED_INIT, api.easy_strerror(CURLE_FAILED_INIT));
-    const std::string url = fetchable(trimmed(address));
-    if (offline && schemeOf(url) != "file")
-        throw Failure(failures::WorkingOffline, "Working offline");
-    Transfer transfer;
-    char message[CURL_ERROR_SIZE] = "";
+    try {
+        if (!handle_)
+            handle_ = std::make_unique<Handle>(library_ ? *library_ : curlLibrary(), *this);
+        const CurlLibrary& api = handle_->api;
+        CURL* curl = handle_->curl;
+        if (!curl || !handle_->multi)
+            throw Failure(CURLE_FAILED_INIT, api.easy_strerror(CURLE_FAILED_INIT));
+        fetch_->url = fetchable(trimmed(address));
+        if (offline && schemeOf(fetch_->url) != "file")
+            throw Failure(failures::WorkingOffline, "Working offline");
 
-    api.easy_reset(curl);
-    // Every option is checked: a library that ignored one (an old libcurl knows no list of
-    // protocols by name) would fetch without the limits and protocols this fetch is held to.
-    const auto set = [&](CURLoption option, const char* name, auto value) {
-        const CURLcode refused = api.easy_setopt(curl, option, value);
-        if (refused != CURLE_OK)
-            throw Failure(refused, std::string("The transfer library refused ") + name + " (" +
-                                       api.easy_strerror(refused) + "), so nothing was fetched");
-    };
-    set(CURLOPT_DEFAULT_PROTOCOL, "CURLOPT_DEFAULT_PROTOCOL", "http");
-    set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https,file");
-    // Redirects are followed here, hop by hop, each with the view's cookies for its address;
-    // curl's own following stays limited as well.
-    set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L);
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
-    set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", maxRedirects);
-    set(CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT", connectSeconds);
-    set(CURLOPT_LOW_SPEED_LIMIT, "CURLOPT_LOW_SPEED_LIMIT", 1L);
-    set(CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME", static_cast<long>(stallLimit.count()));
-    set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE", static_cast<curl_off_t>(maxBody));
-    set(CURLOPT_ACCEPT_ENCODING, "CURLOPT_ACCEPT_ENCODING", "");
-    set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
-    set(CURLOPT_USERAGENT, "CURLOPT_USERAGENT", "Zendrel/0.1");
-    set(CURLOPT_ERRORBUFFER, "CURLOPT_ERRORBUFFER", message);
-    set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", receive);
-    set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", &transfer);
-    set(CURLOPT_HEADERFUNCTION, "CURLOPT_HEADERFUNCTION", receiveHeader);
-    set(CURLOPT_HEADERDATA, "CURLOPT_HEADERDATA", &transfer);
+        api.easy_reset(curl);
+        const auto set = [&](CURLoption option, const char* name, auto value) {
+            setOption(api, curl, option, name, value);
+        };
+        set(CURLOPT_DEFAULT_PROTOCOL, "CURLOPT_DEFAULT_PROTOCOL", "http");
+        set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https,file");
+        // Redirects are followed here, hop by hop, each with the view's cookies for its
+        // address; curl's own following stays limited as well.
+        set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
+        set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", maxRedirects);
+        set(CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT", connectSeconds);
+        set(CURLOPT_LOW_SPEED_LIMIT, "CURLOPT_LOW_SPEED_LIMIT", 1L);
+        set(CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME",
+            static_cast<long>(stallLimit.count()));
+        set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE",
+            static_cast<curl_off_t>(maxBody));
+        set(CURLOPT_ACCEPT_ENCODING, "CURLOPT_ACCEPT_ENCODING", "");
+        set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
+        set(CURLOPT_USERAGENT, "CURLOPT_USERAGENT", "Zendrel/0.1");
+        set(CURLOPT_ERRORBUFFER, "CURLOPT_ERRORBUFFER", fetch_->message);
+        set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", receive);
+        set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", &fetch_->transfer);
+        set(CURLOPT_HEADERFUNCTION, "CURLOPT_HEADERFUNCTION", receiveHeader);
+        set(CURLOPT_HEADERDATA, "CURLOPT_HEADERDATA", &fetch_->transfer);
+        fetch_->deadline = std::chrono::steady_clock::now() + totalLimit;
+        fetch_->hop = fetch_->url;
+    } catch (const Failure& failure) {
+        finish(InetAnswer{{}, failure});
+        return;
+    }
+    startHop();
+}
 
-    const auto deadline = std::chrono::steady_clock::now() + totalLimit;
-    std::string hop = url;
-    CURLcode code = CURLE_OK;
-    for (long redirects = 0;; ++redirects) {
-        set(CURLOPT_URL, "CURLOPT_URL", hop.c_str());
+// Each hop first asks the view for the cookies it would send there.
+void Inet::startHop() {
+    if (!cookiesFor) {
+        sendHop({});
+        return;
+    }
+    const std::weak_ptr<Fetch> fetch = fetch_;
+    cookiesFor(fetch_->hop, [this, fetch](std::vector<Cookie> cookies) {
+        if (live(fetch)) sendHop(std::move(cookies));
+    });
+}
+
+void Inet::sendHop(std::vector<Cookie> cookies) {
+    Fetch& fetch = *fetch_;
+    try {
+        const CurlLibrary& api = handle_->api;
+        CURL* curl = handle_->curl;
+        const auto set = [&](CURLoption option, const char* name, auto value) {
+            setOption(api, curl, option, name, value);
+        };
+        set(CURLOPT_URL, "CURLOPT_URL", fetch.hop.c_str());
         // A redirect leads only to the web, never to a local file.
-        if (redirects > 0) set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
-        // The limit holds for the whole fetch, its redirects included: the first hop has all of
-        // it, each later one what the hops before it left.
-        const auto left = redirects == 0 ? std::chrono::milliseconds(totalLimit)
-                                         : std::chrono::ceil<std::chrono::milliseconds>(
-                                               deadline - std::chrono::steady_clock::now());
+        if (fetch.redirects > 0) set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
+        // The limit holds for the whole fetch, its redirects included: the first hop has all
+        // of it, each later one what the hops before it left.
+        const auto left = fetch.redirects == 0
+                              ? std::chrono::milliseconds(totalLimit)
+                              : std::chrono::ceil<std::chrono::milliseconds>(
+                                    fetch.deadline - std::chrono::steady_clock::now());
         set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS",
             std::max(1L, static_cast<long>(left.count())));
-        const std::string cookies = cookiesFor ? cookieHeader(cookiesFor(hop)) : std::string();
-        set(CURLOPT_COOKIE, "CURLOPT_COOKIE", cookies.empty() ? nullptr : cookies.c_str());
-        transfer = Transfer{};
-        transfer.shows = &shows;
-        message[0] = '\0';
-        code = handle_->perform(waiting);
-        // A sign-in answered by a failing page is still a sign-in.
-        if (cookiesSet && !transfer.setCookies.empty()) cookiesSet(hop, transfer.setCookies);
-        if (code != CURLE_OK) break;
-        long status = 0;
-        api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        const char* next = nullptr;
-        api.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
-        if (!isRedirect(status) || !next) break;
-        if (redirects == maxRedirects) {
-            code = CURLE_TOO_MANY_REDIRECTS;
-            std::snprintf(message, sizeof message, "Maximum (%ld) redirects followed",
-                          maxRedirects);
-            break;
-        }
-        hop = next;
+        fetch.cookies = cookieHeader(cookies);
+        set(CURLOPT_COOKIE, "CURLOPT_COOKIE",
+            fetch.cookies.empty() ? nullptr : fetch.cookies.c_str());
+        fetch.transfer = Transfer{};
+        fetch.transfer.shows = &shows;
+        fetch.message[0] = '\0';
+        handle_->add();
+    } catch (const Failure& failure) {
+        finish(InetAnswer{{}, failure});
     }
-    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+}
+
+// A sign-in answered by a failing page is still a sign-in: what a hop set is handed on
+// before anything else, and kept before the next hop asks for its cookies.
+void Inet::hopEnded(int code) {
+    std::vector<std::string> set = std::move(fetch_->transfer.setCookies);
+    if (!cookiesSet || set.empty()) {
+        afterHop(code);
+        return;
+    }
+    const std::weak_ptr<Fetch> fetch = fetch_;
+    const std::string hop = fetch_->hop;
+    cookiesSet(hop, set, [this, fetch, code] {
+        if (live(fetch)) afterHop(code);
+    });
+}
+
+void Inet::afterHop(int code) {
+    Fetch& fetch = *fetch_;
+    if (code == CURLE_OK) {
+        const CurlLibrary& api = handle_->api;
+        long status = 0;
+        api.easy_getinfo(handle_->curl, CURLINFO_RESPONSE_CODE, &status);
+        const char* next = nullptr;
+        api.easy_getinfo(handle_->curl, CURLINFO_REDIRECT_URL, &next);
+        if (isRedirect(status) && next) {
+            if (fetch.redirects < maxRedirects) {
+                fetch.hop = next;
+                ++fetch.redirects;
+                startHop();
+                return;
+            }
+            code = CURLE_TOO_MANY_REDIRECTS;
+            std::snprintf(fetch.message, sizeof fetch.message, "Maximum (%ld) redirects followed",
+                          maxRedirects);
+        }
+    }
+    finish(ended(code));
+}
+
+void Inet::Cancel() {
+    if (!fetch_ || fetch_->answer) return;
+    // What the hop under way had set is still handed on, as with any hop that ended.
+    if (handle_ && handle_->added && cookiesSet && !fetch_->transfer.setCookies.empty())
+        cookiesSet(fetch_->hop, fetch_->transfer.setCookies, [] {});
+    finish(ended(CURLE_ABORTED_BY_CALLBACK));
+}
+
+// What a fetch that ended with curl's code brought.
+InetAnswer Inet::ended(int ending) {
+    Fetch& fetch = *fetch_;
+    auto code = static_cast<CURLcode>(ending);
     // A download ends the fetch at its head (or the library does, for a length past the
     // limit), or has no body at all.
     answeredDownload_ =
         (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) &&
-        transfer.isDownload();
+        fetch.transfer.isDownload();
     if (answeredDownload_) {
         code = CURLE_OK;
-        transfer.body.clear();
+        fetch.transfer.body.clear();
     }
-    if (code == CURLE_ABORTED_BY_CALLBACK) throw Failure(failures::Cancelled, "Cancelled");
-    if (code == CURLE_URL_MALFORMAT) malformed();
-    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        throw Failure(CURLE_FILESIZE_EXCEEDED, "The page is larger than 64 MiB");
-    if (code != CURLE_OK) throw Failure(code, message[0] ? message : api.easy_strerror(code));
+    const CurlLibrary& api = handle_->api;
+    if (code == CURLE_ABORTED_BY_CALLBACK) return {{}, Failure(failures::Cancelled, "Cancelled")};
+    if (code == CURLE_URL_MALFORMAT)
+        return {{}, Failure(failures::MalformedAddress, "URL is malformed")};
+    if (fetch.transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return {{}, Failure(CURLE_FILESIZE_EXCEEDED, "The page is larger than 64 MiB")};
+    if (code != CURLE_OK)
+        return {{}, Failure(code, fetch.message[0] ? fetch.message : api.easy_strerror(code))};
 
     const char* type = nullptr;
-    api.easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+    api.easy_getinfo(handle_->curl, CURLINFO_CONTENT_TYPE, &type);
     contentType_ = type ? type : "";
     const char* landed = nullptr;
-    api.easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &landed);
-    effectiveAddress_ = landed ? landed : url;
-    return std::move(transfer.body);
+    api.easy_getinfo(handle_->curl, CURLINFO_EFFECTIVE_URL, &landed);
+    effectiveAddress_ = landed ? landed : fetch.url;
+    return {std::move(fetch.transfer.body), std::nullopt};
+}
+
+// The answer waits for the main loop, so it never comes inside the call that started the
+// fetch, nor inside one of curl's.
+void Inet::finish(InetAnswer answer) {
+    if (handle_) {
+        handle_->remove();
+        handle_->api.easy_setopt(handle_->curl, CURLOPT_ERRORBUFFER, nullptr);
+    }
+    fetch_->answer = std::move(answer);
+    answerCall_ = LoopSource(g_idle_add_full(G_PRIORITY_DEFAULT, onAnswer, this, nullptr));
+}
+
+gboolean Inet::onAnswer(gpointer self) {
+    auto& inet = *static_cast<Inet*>(self);
+    inet.answerCall_.removedByItself();
+    const std::shared_ptr<Fetch> fetch = std::move(inet.fetch_);
+    InetAnswer answer = std::move(*fetch->answer);
+    const Answered answered = std::move(fetch->answered);
+    // The component may be gone once this returns, or fetching again.
+    answered(std::move(answer));
+    return G_SOURCE_REMOVE;
 }
 
 } // namespace zendrel

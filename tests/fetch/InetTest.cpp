@@ -1,6 +1,7 @@
 #include "Inet.h"
 #include "CurlLibrary.h"
 #include "Failure.h"
+#include "Fetched.h"
 #include "Hostile.h"
 #include "TempFolder.h"
 #include "TestServer.h"
@@ -10,6 +11,7 @@
 #include <cstdarg>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include <functional>
 #include <thread>
@@ -26,7 +28,7 @@ class InetTest : public ::testing::Test {
     // The failure an address brings, or a note that it brought none.
     Failure failureOf(const std::string& address) {
         try {
-            inet.OpenURL(address);
+            test::fetched(inet, address);
         } catch (const Failure& failure) {
             return failure;
         }
@@ -52,28 +54,28 @@ TEST_F(InetTest, BodiesArriveByteExact) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         server.route("/body", test::Response{.body = row.body});
-        EXPECT_EQ(inet.OpenURL(server.url("/body"), 0), row.body);
+        EXPECT_EQ(test::fetched(inet, server.url("/body")), row.body);
     }
 }
 
 TEST_F(InetTest, AddressForms) {
     server.route("/x",
                  test::Response{.contentType = "text/plain; charset=windows-1252", .body = "x"});
-    EXPECT_EQ(inet.OpenURL("  " + server.url("/x") + " "), "x");
+    EXPECT_EQ(test::fetched(inet, "  " + server.url("/x") + " "), "x");
     EXPECT_EQ(inet.contentType(), "text/plain; charset=windows-1252");
-    EXPECT_EQ(inet.OpenURL("127.0.0.1:" + std::to_string(server.port()) + "/x"), "x");
+    EXPECT_EQ(test::fetched(inet, "127.0.0.1:" + std::to_string(server.port()) + "/x"), "x");
     EXPECT_EQ(server.requests().back().headers["user-agent"].rfind("Zendrel", 0), 0u);
 
     test::TempFolder folder;
     folder.write("page.htm", "local\r\ntext");
-    EXPECT_EQ(inet.OpenURL("file://" + folder.file("page.htm")), "local\r\ntext");
+    EXPECT_EQ(test::fetched(inet, "file://" + folder.file("page.htm")), "local\r\ntext");
 }
 
 TEST_F(InetTest, AnyStatusReturnsItsBody) {
     server.route("/missing", test::Response{.status = 404, .body = "not here"});
     server.route("/broken", test::Response{.status = 500, .body = "broken"});
-    EXPECT_EQ(inet.OpenURL(server.url("/missing")), "not here");
-    EXPECT_EQ(inet.OpenURL(server.url("/broken")), "broken");
+    EXPECT_EQ(test::fetched(inet, server.url("/missing")), "not here");
+    EXPECT_EQ(test::fetched(inet, server.url("/broken")), "broken");
 }
 
 // An answer the view does not show as a page is a download: the fetch ends at its head, and
@@ -108,13 +110,13 @@ TEST_F(InetTest, DownloadsEndTheFetchAtTheirHead) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(inet.OpenURL(server.url(row.path)), row.body);
+        EXPECT_EQ(test::fetched(inet, server.url(row.path)), row.body);
         EXPECT_EQ(inet.answeredDownload(), row.download);
     }
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "application/zip"), 3);
     // Without the view's word every answer is fetched whole, as View Source fetches it.
     inet.shows = nullptr;
-    EXPECT_EQ(inet.OpenURL(server.url("/attached")), "<p>attached");
+    EXPECT_EQ(test::fetched(inet, server.url("/attached")), "<p>attached");
     EXPECT_FALSE(inet.answeredDownload());
 }
 
@@ -143,7 +145,7 @@ TEST_F(InetTest, RedirectsAreFollowedOnlyToTheWeb) {
     server.route("/loop", test::Response{.status = 302, .headers = {{"Location", "/loop"}}});
     server.route("/local",
                  test::Response{.status = 302, .headers = {{"Location", "file:///etc/passwd"}}});
-    EXPECT_EQ(inet.OpenURL(server.url("/hop")), "landed");
+    EXPECT_EQ(test::fetched(inet, server.url("/hop")), "landed");
     const Failure loop = failureOf(server.url("/loop"));
     EXPECT_EQ(loop.number(), 47);
     EXPECT_EQ(server.count("/loop"), 21u);
@@ -173,7 +175,7 @@ TEST_F(InetTest, BodiesOverTheLimitFail) {
     server.route("/big", test::Response{.body = std::string(Inet::maxBody + 1, 'x')});
     server.route("/limit", test::Response{.body = std::string(Inet::maxBody, 'x')});
     EXPECT_EQ(failureOf(server.url("/big")).description(), "The page is larger than 64 MiB");
-    EXPECT_EQ(inet.OpenURL(server.url("/limit")).size(), Inet::maxBody);
+    EXPECT_EQ(test::fetched(inet, server.url("/limit")).size(), Inet::maxBody);
 }
 
 TEST_F(InetTest, StalledServerFailsWithinTheLimit) {
@@ -221,33 +223,33 @@ class SlowServerTest : public InetTest {
     }
 };
 
-TEST_F(SlowServerTest, WaitingIsCalledUntilItCancels) {
-    int turns = 0;
-    // Read after the catch; the analyzer loses it across the FAIL() in the try block.
-    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
+TEST_F(SlowServerTest, CancelEndsTheFetch) {
     const auto start = std::chrono::steady_clock::now();
-    try {
-        inet.OpenURL(server.url("/drip"), 0, [&] { return ++turns < 50; });
-        FAIL() << "no failure";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.number(), failures::Cancelled);
-        EXPECT_EQ(failure.description(), "Cancelled");
-    }
-    EXPECT_EQ(turns, 50);
+    std::optional<InetAnswer> answer;
+    inet.OpenURL(server.url("/drip"), 0, [&](InetAnswer fetched) { answer = std::move(fetched); });
+    EXPECT_TRUE(inet.busy());
+    // Cancelled once the server has the request and drips.
+    ASSERT_TRUE(test::runUntil([&] { return server.count("/drip") == 1; }));
+    inet.Cancel();
+    EXPECT_FALSE(answer) << "answered inside Cancel";
+    ASSERT_TRUE(test::runUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->failure);
+    EXPECT_EQ(answer->failure->number(), failures::Cancelled);
+    EXPECT_EQ(answer->failure->description(), "Cancelled");
+    EXPECT_FALSE(inet.busy());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     // The component is whole afterwards.
     server.route("/x", test::Response{.body = "x"});
-    EXPECT_EQ(inet.OpenURL(server.url("/x"), 0, [] { return true; }), "x");
+    EXPECT_EQ(test::fetched(inet, server.url("/x")), "x");
 }
 
 TEST_F(SlowServerTest, TheTotalLimitEndsASteadyFetch) {
     inet.totalLimit = 1s;
-    for (const bool waited : {false, true}) {
-        SCOPED_TRACE(waited ? "waited for" : "blocking");
+    for (const char* which : {"a first fetch", "the next fetch of the same component"}) {
+        SCOPED_TRACE(which);
         const auto start = std::chrono::steady_clock::now();
         try {
-            inet.OpenURL(server.url("/drip"), 0,
-                         waited ? std::function<bool()>([] { return true; }) : nullptr);
+            test::fetched(inet, server.url("/drip"));
             ADD_FAILURE() << "no failure";
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.number(), 28) << failure.description();
@@ -271,16 +273,16 @@ TEST_F(InetTest, WorkingOfflineOnlyLocalFilesAreRead) {
         EXPECT_EQ(failure.description(), "Working offline");
     }
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(inet.OpenURL("file://" + folder.file("page.htm")), "local");
+    EXPECT_EQ(test::fetched(inet, "file://" + folder.file("page.htm")), "local");
     EXPECT_EQ(failureOf("/no/scheme").description(), "URL is malformed");
     inet.offline = false;
-    EXPECT_EQ(inet.OpenURL(server.url("/x")), "x");
+    EXPECT_EQ(test::fetched(inet, server.url("/x")), "x");
 }
 
 TEST_F(InetTest, TheAddressAFetchEndedAt) {
     server.route("/hop", test::Response{.status = 302, .headers = {{"Location", "/landing"}}});
     server.route("/landing", test::Response{.body = "landed"});
-    EXPECT_EQ(inet.OpenURL(server.url("/hop"), 0, [] { return true; }), "landed");
+    EXPECT_EQ(test::fetched(inet, server.url("/hop")), "landed");
     EXPECT_EQ(inet.effectiveAddress(), server.url("/landing"));
 }
 
@@ -300,14 +302,20 @@ TEST_F(InetTest, EachHopSendsItsOwnCookiesAndHandsOnWhatItsAnswerSet) {
     server.route("/elsewhere", test::Response{.body = "elsewhere"});
     std::vector<std::string> askedFor;
     std::vector<std::pair<std::string, std::vector<std::string>>> set;
-    inet.cookiesFor = [&](const std::string& url) {
+    // The view answers from the main loop, after the question.
+    inet.cookiesFor = [&](const std::string& url, Inet::CookieReply reply) {
         askedFor.push_back(url);
-        if (url.rfind(other, 0) == 0) return std::vector<Cookie>{{.name = "sess", .value = "REAL"}};
-        return std::vector<Cookie>{{.name = "", .value = "noname"},
-                                   {.name = "uni", .value = "Z\xc3\xbcrich"}};
+        if (url.rfind(other, 0) == 0)
+            test::later([reply] { reply({{.name = "sess", .value = "REAL"}}); });
+        else
+            test::later([reply] {
+                reply({{.name = "", .value = "noname"}, {.name = "uni", .value = "Z\xc3\xbcrich"}});
+            });
     };
-    inet.cookiesSet = [&](const std::string& url, const std::vector<std::string>& lines) {
+    inet.cookiesSet = [&](const std::string& url, const std::vector<std::string>& lines,
+                          std::function<void()> done) {
         set.emplace_back(url, lines);
+        test::later(std::move(done));
     };
     const auto cookieOf = [&](const std::string& path) {
         for (const test::Request& request : server.requests())
@@ -316,7 +324,7 @@ TEST_F(InetTest, EachHopSendsItsOwnCookiesAndHandsOnWhatItsAnswerSet) {
         return std::string("(no request)");
     };
 
-    EXPECT_EQ(inet.OpenURL(server.url("/start")), "page");
+    EXPECT_EQ(test::fetched(inet, server.url("/start")), "page");
     EXPECT_EQ(askedFor, (std::vector<std::string>{server.url("/start"), server.url("/page")}));
     EXPECT_EQ(cookieOf("/start"), "noname; uni=Z\xc3\xbcrich");
     EXPECT_EQ(cookieOf("/page"), "noname; uni=Z\xc3\xbcrich");
@@ -327,10 +335,29 @@ TEST_F(InetTest, EachHopSendsItsOwnCookiesAndHandsOnWhatItsAnswerSet) {
     // A redirect to another host sends that host's cookies, and only those.
     askedFor.clear();
     set.clear();
-    EXPECT_EQ(inet.OpenURL(server.url("/away")), "elsewhere");
+    EXPECT_EQ(test::fetched(inet, server.url("/away")), "elsewhere");
     EXPECT_EQ(askedFor, (std::vector<std::string>{server.url("/away"), other + "/elsewhere"}));
     EXPECT_EQ(cookieOf("/elsewhere"), "sess=REAL");
     EXPECT_TRUE(set.empty()); // nothing was set, so nothing is handed on
+}
+
+// A reply of the view's that comes after its fetch was cancelled starts nothing.
+TEST_F(InetTest, ACookieReplyAfterCancelIsDropped) {
+    server.route("/page", test::Response{.body = "page"});
+    Inet::CookieReply held;
+    inet.cookiesFor = [&](const std::string&, Inet::CookieReply reply) { held = std::move(reply); };
+    std::optional<InetAnswer> answer;
+    inet.OpenURL(server.url("/page"), 0, [&](InetAnswer fetched) { answer = std::move(fetched); });
+    ASSERT_TRUE(held);
+    inet.Cancel();
+    held({});
+    ASSERT_TRUE(test::runUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->failure);
+    EXPECT_EQ(answer->failure->number(), failures::Cancelled);
+    // A fetch of the page's after it: had the late reply sent the first, it would come first.
+    inet.cookiesFor = nullptr;
+    EXPECT_EQ(test::fetched(inet, server.url("/page")), "page");
+    EXPECT_EQ(server.count("/page"), 1u);
 }
 
 // The transfer library as an older or smaller build of it would be: one option it does not
@@ -390,7 +417,7 @@ TEST(InetOptions, AFetchWhoseLimitsCannotBeSetFetchesNothing) {
         refusedOption = row.option;
         Inet inet(&refusing);
         try {
-            inet.OpenURL(server.url("/page"));
+            test::fetched(inet, server.url("/page"));
             ADD_FAILURE() << "fetched";
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.number(), CURLE_UNKNOWN_OPTION);
@@ -404,7 +431,7 @@ TEST(InetOptions, AFetchWhoseLimitsCannotBeSetFetchesNothing) {
     // The same library with every option known fetches as usual.
     refusedOption = CURLoption{};
     Inet inet(&refusing);
-    EXPECT_EQ(inet.OpenURL(server.url("/page")), "page");
+    EXPECT_EQ(test::fetched(inet, server.url("/page")), "page");
 }
 
 } // namespace
