@@ -59,6 +59,8 @@ class frmBrowser : public Gtk::Window {
 
     BrowserWindowState state;
     const BrowserLayout& layout() const { return layout_; }
+    // The window's commands, from which its menus, buttons and keys are made.
+    const std::vector<WindowCommand>& commands() const { return commands_; }
 
     // Controls, in tab order.
     Gtk::ComboBoxText cmbAd{true};
