@@ -35,6 +35,7 @@ StatusInputs frmBrowser::statusInputs() {
             .lastStatus = state.strLastStatus};
 }
 
+// The steps of each handler above, in this order; a step the answer leaves out is not taken.
 void frmBrowser::applyStatus(const StatusUpdate& next) {
     if (next.caption) attempt([&] { lblStat.set_text(statusLineText(*next.caption)); });
     if (next.address) attempt([&] { setAddressText(*next.address); });
