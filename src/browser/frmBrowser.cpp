@@ -78,14 +78,10 @@ frmBrowser::frmBrowser(Program& program)
     wbEvents_ += wb.NewWindow.connect(sigc::mem_fun(*this, &frmBrowser::wb_NewWindow));
     wbEvents_ += wb.DownloadFailed.connect(sigc::mem_fun(*this, &frmBrowser::wb_DownloadFailed));
     // The program's own fetch signs in as the view does.
-    Inet1.cookiesFor = [this](const std::string& url, const Inet::CookieReply& reply) {
-        reply(fetchCookies_.forHop(url));
+    Inet1.cookiesFor = [this](const std::string& url, Inet::CookieReply reply) {
+        fetchCookies_.forHop(url, std::move(reply));
     };
-    Inet1.cookiesSet = [](const std::string& url, const std::vector<std::string>& lines,
-                          const std::function<void()>& done) {
-        NavigationCookies::set(url, lines);
-        done();
-    };
+    Inet1.cookiesSet = NavigationCookies::set;
     // The buttons and the menus: each row of the table of commands on its handler.
     connectCommands();
     signal_size_allocate().connect(sigc::mem_fun(*this, &frmBrowser::Form_SizeAllocate), true);

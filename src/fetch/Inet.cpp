@@ -257,9 +257,11 @@ bool Inet::busy() const {
     return fetch_ != nullptr;
 }
 
+// Whether a reply belongs to the fetch under way: a fetch that ended, or whose component has
+// gone, is found ended before the component is looked at.
 bool Inet::live(const std::weak_ptr<Fetch>& fetch) const {
     const std::shared_ptr<Fetch> held = fetch.lock();
-    return held && held == fetch_ && !held->answer;
+    return held && !held->answer && held == fetch_;
 }
 
 void Inet::OpenURL(const std::string& address, int, Answered answered) {

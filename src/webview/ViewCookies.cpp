@@ -5,12 +5,14 @@
 
 #include <memory>
 
+#include <glibmm/main.h>
+
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
 namespace {
 
-constexpr gint64 answerMicroseconds = 5 * G_USEC_PER_SEC;
+constexpr unsigned answerMilliseconds = 5000;
 
 WebKitCookieManager* cookieManager() {
     return webkit_website_data_manager_get_cookie_manager(engineData());
@@ -51,18 +53,41 @@ std::string siteOf(const std::string& uri) {
     return base ? base : host;
 }
 
-// What the engine answers, kept past a caller that stopped waiting for it.
-struct Answer {
+// Questions to the engine that are answered together: the step after them runs once every
+// answer has come, or once the engine has been silent for a few seconds. Shared by the answers
+// and the limit, so that whichever comes last finds it; the step runs only once.
+struct Answers {
     int due = 0;
     std::vector<Cookie> cookies;
+    std::function<void(Answers&)> then;
+    sigc::connection limit;
+
+    static std::shared_ptr<Answers> awaiting(int due, std::function<void(Answers&)> then) {
+        auto answers = std::make_shared<Answers>();
+        answers->due = due;
+        answers->then = std::move(then);
+        answers->limit = Glib::signal_timeout().connect(
+            [answers] {
+                answers->finish();
+                return false;
+            },
+            answerMilliseconds);
+        return answers;
+    }
+    void answered() {
+        if (--due <= 0) finish();
+    }
+    void finish() {
+        if (!then) return;
+        limit.disconnect();
+        const std::function<void(Answers&)> step = std::move(then);
+        then = nullptr;
+        step(*this);
+    }
 };
 
-// The fetch waits for the engine's answers, as it waits for the server's.
-void waitFor(const Answer& answer) {
-    const gint64 deadline = g_get_monotonic_time() + answerMicroseconds;
-    while (answer.due > 0 && g_get_monotonic_time() < deadline)
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-}
+// An answer's own share of the answers, handed to the engine with its question.
+using AnswerShare = std::unique_ptr<std::shared_ptr<Answers>>;
 
 } // namespace
 
@@ -70,7 +95,8 @@ NavigationCookies::NavigationCookies(const std::string& from)
     : site_(siteOf(from)), fromUser_(from.empty()) {
 }
 
-std::vector<Cookie> NavigationCookies::forHop(const std::string& uri) {
+void NavigationCookies::forHop(const std::string& uri,
+                               std::function<void(std::vector<Cookie>)> reply) {
     const std::string site = siteOf(uri);
     if (fromUser_) {
         site_ = site;
@@ -78,53 +104,53 @@ std::vector<Cookie> NavigationCookies::forHop(const std::string& uri) {
     }
     sameSite_ = sameSite_ && !site.empty() && site == site_;
 
-    auto answer = std::make_shared<Answer>();
-    answer->due = 1;
+    const bool sameSite = sameSite_;
+    auto answers = Answers::awaiting(1, [sameSite, reply = std::move(reply)](Answers& answered) {
+        std::vector<Cookie> sent;
+        for (Cookie& cookie : answered.cookies)
+            if (sameSite || cookie.sameSite != SameSite::Strict) sent.push_back(std::move(cookie));
+        reply(std::move(sent));
+    });
     webkit_cookie_manager_get_cookies(
         cookieManager(), uri.c_str(), nullptr,
         [](GObject* manager, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<Answer>> held(
-                static_cast<std::shared_ptr<Answer>*>(data));
+            const AnswerShare held(static_cast<std::shared_ptr<Answers>*>(data));
             GList* cookies = webkit_cookie_manager_get_cookies_finish(
                 WEBKIT_COOKIE_MANAGER(manager), result, nullptr);
             for (GList* item = cookies; item; item = item->next)
                 (*held)->cookies.push_back(fromSoup(static_cast<SoupCookie*>(item->data)));
             g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-            (*held)->due = 0;
+            (*held)->answered();
         },
-        new std::shared_ptr<Answer>(answer));
-    waitFor(*answer);
-    std::vector<Cookie> sent;
-    for (Cookie& cookie : answer->cookies)
-        if (sameSite_ || cookie.sameSite != SameSite::Strict) sent.push_back(std::move(cookie));
-    return sent;
+        std::make_unique<std::shared_ptr<Answers>>(answers).release());
 }
 
-void NavigationCookies::set(const std::string& uri, const std::vector<std::string>& setCookies) {
-    GUri* origin = g_uri_parse(uri.c_str(), GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
-    if (!origin) return;
-    auto answer = std::make_shared<Answer>();
-    for (const std::string& header : setCookies) {
-        // The view's own reading: a domain the address may not set, or a malformed line, is
-        // no cookie.
-        SoupCookie* cookie = soup_cookie_parse(header.c_str(), origin);
-        if (!cookie) continue;
-        ++answer->due;
+void NavigationCookies::set(const std::string& uri, const std::vector<std::string>& setCookies,
+                            std::function<void()> done) {
+    // The view's own reading: a domain the address may not set, or a malformed line, is no
+    // cookie.
+    std::vector<SoupCookie*> cookies;
+    if (GUri* origin = g_uri_parse(uri.c_str(), GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr)) {
+        for (const std::string& header : setCookies)
+            if (SoupCookie* cookie = soup_cookie_parse(header.c_str(), origin))
+                cookies.push_back(cookie);
+        g_uri_unref(origin);
+    }
+    auto answers = Answers::awaiting(static_cast<int>(cookies.size()),
+                                     [done = std::move(done)](Answers&) { done(); });
+    for (SoupCookie* cookie : cookies) {
         webkit_cookie_manager_add_cookie(
             cookieManager(), cookie, nullptr,
             [](GObject* manager, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<std::shared_ptr<Answer>> held(
-                    static_cast<std::shared_ptr<Answer>*>(data));
+                const AnswerShare held(static_cast<std::shared_ptr<Answers>*>(data));
                 webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(manager), result,
                                                         nullptr);
-                --(*held)->due;
+                (*held)->answered();
             },
-            new std::shared_ptr<Answer>(answer));
+            std::make_unique<std::shared_ptr<Answers>>(answers).release());
         soup_cookie_free(cookie);
     }
-    g_uri_unref(origin);
-    // Set before the next hop asks for its cookies.
-    waitFor(*answer);
+    if (cookies.empty()) answers->finish();
 }
 
 } // namespace zendrel
