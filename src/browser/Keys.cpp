@@ -47,7 +47,7 @@ bool WindowKeys::Form_KeyDown(const GdkEventKey& key) {
     // With Caps Lock on, Ctrl+R comes as a capital R.
     const guint pressed = gdk_keyval_to_lower(key.keyval);
     const auto modifiers = GdkModifierType(key.state & significant);
-    for (const WindowCommand& command : window_.commands_)
+    for (const WindowCommand& command : window_.commands())
         for (const CommandKey& bound : command.keys) {
             if (bound.key != pressed || bound.modifiers != modifiers) continue;
             if (command.when && !(window_.*command.when)()) return false;
@@ -58,7 +58,7 @@ bool WindowKeys::Form_KeyDown(const GdkEventKey& key) {
 }
 
 bool WindowKeys::Form_MouseDown(guint button) {
-    for (const WindowCommand& command : window_.commands_)
+    for (const WindowCommand& command : window_.commands())
         if (button != 0 && command.mouseButton == button) {
             (window_.*command.handler)();
             return true;

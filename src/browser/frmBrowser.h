@@ -92,7 +92,7 @@ class frmBrowser : public Gtk::Window {
     Gtk::Widget& control(Control which);
 
   private:
-    friend class WindowKeys; // runs the commands of its keys
+    friend class WindowKeys; // zooms with the wheel
     void QuickLaunch();
     void buildCommands();
     void connectCommands();
