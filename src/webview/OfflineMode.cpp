@@ -22,6 +22,10 @@ struct OfflineMode::Compile {
     static void onSaved(GObject* store, GAsyncResult* result, gpointer pending);
 };
 
+namespace {
+int due = 0; // compiles not answered yet
+} // namespace
+
 void OfflineMode::Compile::onSaved(GObject* store, GAsyncResult* result, gpointer pending) {
     // The answer holds its own share of the compile's state, dropped with this call.
     const std::unique_ptr<std::shared_ptr<Compile>> held(
@@ -30,6 +34,7 @@ void OfflineMode::Compile::onSaved(GObject* store, GAsyncResult* result, gpointe
     compile.filter = webkit_user_content_filter_store_save_finish(
         WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
     compile.answered = true;
+    --due;
 }
 
 OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules,
@@ -42,6 +47,7 @@ OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules,
         store.get(), "offline", source, compile_->cancel.get(), Compile::onSaved,
         std::make_unique<std::shared_ptr<Compile>>(compile_).release());
     g_bytes_unref(source);
+    ++due;
     if (wait.count() <= 0) return;
     bool waited = false;
     sigc::connection deadline = Glib::signal_timeout().connect(
@@ -87,6 +93,10 @@ void OfflineMode::prepare() {
     sharedMode() = std::make_unique<OfflineMode>(std::string(g_get_user_cache_dir()) +
                                                      "/zendrel/content-filters",
                                                  ruleList, std::chrono::milliseconds(0));
+}
+
+int OfflineMode::answersDue() {
+    return due;
 }
 
 const OfflineMode* OfflineMode::shared() {

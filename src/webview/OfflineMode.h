@@ -36,6 +36,9 @@ class OfflineMode {
     // The rules prepare() compiled, or nullptr before it ran.
     static const OfflineMode* shared();
 
+    // How many compiles, of modes alive or gone, have not answered yet.
+    static int answersDue();
+
     // The page shown instead of uri while working offline.
     static std::string page(const std::string& uri);
 

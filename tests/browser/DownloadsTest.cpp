@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 
 #include "FetchWait.h"
+#include "GOwned.h"
 #include "Hostile.h"
 #include "TestServer.h"
 
@@ -35,6 +36,38 @@ Response attachment(const std::string& name, std::string body,
                     .body = std::move(body),
                     .headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
 }
+
+// The engine's own downloads, as it starts and finishes them: once each has said finished, the
+// engine writes nothing more of it, whoever heard it before.
+class EngineDownloads {
+  public:
+    EngineDownloads()
+        : started_(
+              g_signal_connect(engineContext(), "download-started", G_CALLBACK(onStarted), this)) {}
+    ~EngineDownloads() {
+        g_signal_handler_disconnect(engineContext(), started_);
+        for (const auto& [download, handler] : watched_)
+            g_signal_handler_disconnect(download.get(), handler);
+    }
+    EngineDownloads(const EngineDownloads&) = delete;
+    EngineDownloads& operator=(const EngineDownloads&) = delete;
+    std::size_t started() const { return watched_.size(); }
+    bool allFinished() const { return finished_ == watched_.size(); }
+
+  private:
+    static void onStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+        auto& downloads = *static_cast<EngineDownloads*>(self);
+        downloads.watched_.emplace_back(
+            GOwned<WebKitDownload>(WEBKIT_DOWNLOAD(g_object_ref(download))),
+            g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer watch) {
+                                 ++static_cast<EngineDownloads*>(watch)->finished_;
+                             }),
+                             self));
+    }
+    gulong started_;
+    std::vector<std::pair<GOwned<WebKitDownload>, gulong>> watched_;
+    std::size_t finished_ = 0;
+};
 
 // A browser window whose downloads go to a fresh folder of their own.
 class DownloadsTest : public BrowserFixture {
@@ -179,6 +212,7 @@ TEST_F(DownloadsTest, ADownloadCutOffHalfWayLeavesNothingAndSaysWhy) {
                      setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
                  }});
     BoxAnswerer boxes;
+    const EngineDownloads engine;
     first->wb.Navigate(server.url("/cut"));
     ASSERT_TRUE(waitUntil([&] { return !boxes.seen().empty(); })) << status();
     const SeenBox& box = boxes.seen().front();
@@ -186,7 +220,7 @@ TEST_F(DownloadsTest, ADownloadCutOffHalfWayLeavesNothingAndSaysWhy) {
     EXPECT_EQ(box.icon, "dialog-error");
     EXPECT_EQ(box.buttons, 1);
     EXPECT_EQ(box.text.rfind("Could not download big.zip: ", 0), 0u) << box.text;
-    pump(300ms);
+    ASSERT_TRUE(waitUntil([&] { return engine.started() == 1 && engine.allFinished(); }));
     EXPECT_TRUE(snapshot(downloads.path()).empty());
 }
 
@@ -407,12 +441,21 @@ TEST_F(DownloadsTest, APageCannotDownloadWithoutTheUser) {
     server.route("/moved", Response{.status = 302, .headers = {{"Location", "/moved.sh"}}});
     server.route("/moved.sh", attachment("moved.sh", "#!/bin/sh\n"));
     noteStatuses();
+    const EngineDownloads engine;
     first->wb.Navigate(server.url("/hostile"));
     ASSERT_TRUE(waitUntil([&] {
         return server.count("/tax") && server.count("/drop") && server.count("/clicked") &&
                server.count("/moved.sh");
     }));
-    pump(1500ms);
+    // Each answer has been decided on, and what the engine started of them has ended.
+    const char* const names[] = {"tax-2025.pdf", "fresh-drop.sh", "clicked.sh", "moved.sh"};
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(std::begin(names), std::end(names),
+                           [&](const char* name) {
+                               return seenStatus("Download blocked: " + std::string(name));
+                           }) &&
+               engine.allFinished();
+    }));
     EXPECT_EQ(snapshot(downloads.path()), before);
     for (const char* name : {"tax-2025.pdf", "fresh-drop.sh", "clicked.sh", "moved.sh"})
         EXPECT_TRUE(seenStatus("Download blocked: " + std::string(name))) << name;
@@ -484,6 +527,7 @@ TEST_F(DownloadsTest, ClosingTheWindowCancelsItsDownloadAndLeavesNothing) {
                  }});
     frmBrowser& second = program.openBrowserWindow();
     ASSERT_TRUE(waitForStart(second));
+    const EngineDownloads engine;
     second.wb.Navigate(server.url("/slow.iso"));
     ASSERT_TRUE(waitUntil([&] {
         return std::string(second.lblStat.get_text()).rfind("Downloading slow.iso... ", 0) == 0;
@@ -492,7 +536,7 @@ TEST_F(DownloadsTest, ClosingTheWindowCancelsItsDownloadAndLeavesNothing) {
     second.close();
     EXPECT_TRUE(waitUntil([&] { return snapshot(downloads.path()).empty(); }, 5s))
         << testing::PrintToString(snapshot(downloads.path()).size());
-    pump(500ms);
+    ASSERT_TRUE(waitUntil([&] { return engine.started() == 1 && engine.allFinished(); }));
     EXPECT_TRUE(snapshot(downloads.path()).empty());
 }
 

@@ -21,6 +21,35 @@ class FindTest : public KeysTest {
             body += "<p style='margin: 0 0 4000px'>" + std::string(word) + "</p>";
         open(*first, "/find", "Find", body);
     }
+    // The first pixel row of the view below its first word, with room for a highlight.
+    int belowFirstWord() {
+        return std::stoi(runScript(*first, "String(Math.ceil(document.querySelector('p')"
+                                           ".getBoundingClientRect().bottom))")) +
+               4;
+    }
+    // Where the drawn view's rows from below on begin among its bytes.
+    std::size_t rowsFrom(int below) {
+        return static_cast<std::size_t>(below) *
+               static_cast<std::size_t>(first->wb.widget().get_allocated_width()) * 4;
+    }
+    // Whether the drawn view shows the first word, in dark pixels, above below.
+    bool showsFirstWord(const std::vector<unsigned char>& drawn, int below) {
+        const std::size_t end = std::min(rowsFrom(below), drawn.size());
+        for (std::size_t at = 0; at + 3 < end; at += 4)
+            if (drawn[at] < 0x60 && drawn[at + 1] < 0x60 && drawn[at + 2] < 0x60 &&
+                drawn[at + 3] == 0xff)
+                return true;
+        return false;
+    }
+    // Whether the drawn view shows the top of the page: its first word, and below it rows as
+    // they are drawn in top (empty there, as the words are far apart).
+    bool showsTheTop(const std::vector<unsigned char>& drawn, const std::vector<unsigned char>& top,
+                     int below) {
+        const std::size_t from = rowsFrom(below);
+        return drawn.size() == top.size() && from < drawn.size() && showsFirstWord(drawn, below) &&
+               std::equal(drawn.begin() + static_cast<std::ptrdiff_t>(from), drawn.end(),
+                          top.begin() + static_cast<std::ptrdiff_t>(from));
+    }
     // The word in view, counted from 0.
     std::string current() {
         return runScript(*first, "String([...document.querySelectorAll('p')].findIndex(p => {"
@@ -68,7 +97,9 @@ TEST_F(FindTest, CtrlFOpensTheFindWindowOfTheBrowserWindow) {
 TEST_F(FindTest, FindHighlightsAndCountsAsYouTypeAndEscapeClears) {
     frmBrowser& w = *first;
     openWords();
-    pump(200ms);
+    // The page is drawn: its first word shows.
+    const int below = belowFirstWord();
+    ASSERT_TRUE(waitUntil([&] { return showsFirstWord(pixelsOf(w), below); }));
     const std::vector<unsigned char> plain = pixelsOf(w);
     focus(w, Focus::Page);
     press(w, GDK_KEY_f, GDK_CONTROL_MASK);
@@ -122,7 +153,8 @@ TEST_F(FindTest, FindHighlightsAndCountsAsYouTypeAndEscapeClears) {
     find().txtFind.set_text("apple");
     ASSERT_TRUE(waitUntil([&] { return find().lblMatches.get_text() == "3 matches"; }));
     runScript(w, "getSelection().removeAllRanges(); scrollTo(0, 0); 'cleared'");
-    pump(200ms);
+    // Drawn again at the top of the page, where the first match is.
+    ASSERT_TRUE(waitUntil([&] { return showsTheTop(pixelsOf(w), plain, below); }, 5s));
     EXPECT_NE(pixelsOf(w), plain);
     sendKey(find().txtFind, GDK_KEY_Escape);
     EXPECT_FALSE(find().get_visible());

@@ -44,13 +44,40 @@ class HostilePageTest : public test::BrowserFixture {
         Gtk::Widget& view = w.wb.widget();
         for (int tries = 0; tries < 5; ++tries) {
             w.get_window()->raise();
-            test::pointAt(view, 1, 1); // off the spot, so that coming back is a motion
-            test::pump(50ms);
+            // Off the spot, so that coming back is a motion; the view hears it first.
+            bool off = false;
+            sigc::connection moved = view.signal_motion_notify_event().connect(
+                [&off](GdkEventMotion* motion) {
+                    off = off || (motion->x < 2 && motion->y < 2);
+                    return false;
+                },
+                false);
+            // Already there, no motion comes. Another program may move the pointer meanwhile;
+            // the next try moves it again.
+            const bool there = pointerAt(view, 1, 1);
+            test::pointAt(view, 1, 1);
+            waitUntil([&] { return off || there; }, 3s);
+            moved.disconnect();
             test::pointAt(view, static_cast<int>(view.get_allocated_width() * across),
                           static_cast<int>(view.get_allocated_height() * down));
             if (waitUntil(shown, 3s)) return true;
         }
         return false;
+    }
+    // Whether the display's pointer is at that point of the widget.
+    static bool pointerAt(Gtk::Widget& widget, int x, int y) {
+        GdkWindow* window = gtk_widget_get_window(widget.gobj());
+        GdkDevice* pointer =
+            gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+        int atX = -1, atY = -1;
+        gdk_window_get_device_position(window, pointer, &atX, &atY, nullptr);
+        if (!gtk_widget_get_has_window(widget.gobj())) {
+            GtkAllocation place;
+            gtk_widget_get_allocation(widget.gobj(), &place);
+            atX -= place.x;
+            atY -= place.y;
+        }
+        return atX == x && atY == y;
     }
     // Opens a page and waits until the main frame has settled on the landing page.
     bool openUntil(const std::string& page, const std::string& landing) {
@@ -95,7 +122,9 @@ TEST_F(HostilePageTest, TheAddressBoxAndTheLogFollowTheMainFrame) {
         std::filesystem::remove(folder.file("log.txt"));
         server.route("/hostile", test::Response{.body = row.body});
         ASSERT_TRUE(openUntil("/hostile", row.landing));
-        test::pump(300ms);
+        // A request of the landing page's own: a load that the page or its frame started
+        // before it was announced before it.
+        ASSERT_TRUE(test::sentinel(first->wb.engineView(), server));
         frmBrowser& w = *first;
         EXPECT_EQ(text(w), " " + server.url(row.landing));
         EXPECT_EQ(w.lblStat.get_text(), "Ready");
@@ -304,7 +333,9 @@ TEST_F(HostilePageTest, AHoveredLinkIsShownAndNeverTakenForAnAnnouncement) {
     ASSERT_TRUE(
         hoverUntil(0.25, 0.5, [&] { return w.lblStat.get_text() == server.url("/valid"); }));
     ASSERT_TRUE(hoverUntil(0.75, 0.5, [&] { return w.lblStat.get_text() == "Ready"; }));
-    test::pump(300ms);
+    // A request of the page's own after the hover: what the page's process told of the forged
+    // link came before it.
+    ASSERT_TRUE(test::sentinel(w.wb.engineView(), server));
     // The display's one pointer may have been moved back over the valid link meanwhile by
     // another program on the display; its address is a hover text too. The forged one never is.
     EXPECT_TRUE(w.lblStat.get_text() == "Ready" || w.lblStat.get_text() == server.url("/valid"))
@@ -357,7 +388,9 @@ TEST_F(HostilePageTest, WindowOpenGoesToWebAddressesOnly) {
         webkit_web_view_evaluate_javascript(w.wb.engineView(), script.c_str(), -1, nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
         if (row.landing.empty()) {
-            test::pump(700ms);
+            // A request of the opener's own after its script: a navigation or window that
+            // the script's request started was asked for before it.
+            ASSERT_TRUE(test::sentinel(w.wb.engineView(), server));
             EXPECT_EQ(test::currentUri(w.wb.engineView()), server.url("/opener"));
             EXPECT_STREQ(webkit_web_view_get_title(w.wb.engineView()), "opener");
             EXPECT_EQ(text(w), " " + server.url("/opener"));

@@ -95,7 +95,7 @@ class KeysTest : public BrowserFixture {
             window.cmbAd.get_entry()->grab_focus();
         else
             window.wb.widget().grab_focus();
-        pump(50ms);
+        EXPECT_TRUE(waitUntil([&] { return focused(window, where); }));
     }
     bool focused(frmBrowser& window, Focus where) {
         return where == Focus::AddressBox ? focusInAddressBox(window) : focusInView(window);
@@ -125,7 +125,7 @@ class KeysTest : public BrowserFixture {
             gdk_event_put(event);
             gdk_event_free(event);
         }
-        pump(50ms);
+        EXPECT_TRUE(waitForQueuedEvents());
     }
     double zoom(frmBrowser& window) {
         return webkit_web_view_get_zoom_level(window.wb.engineView());

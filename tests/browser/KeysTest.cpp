@@ -85,7 +85,8 @@ TEST_F(KeysTest, AltArrowsAndThumbButtonsGoBackAndForward) {
     // One press is one step, whoever else hears of it.
     click(w.wb.widget(), 8);
     ASSERT_TRUE(waitUntil([&] { return titleOf(w) == "One"; }));
-    test::pump(300ms);
+    // A request of the page's own after the press: a second step it started came before.
+    ASSERT_TRUE(test::sentinel(w.wb.engineView(), server));
     EXPECT_EQ(titleOf(w), "One");
     EXPECT_TRUE(webkit_web_view_can_go_back(w.wb.engineView()));
 }

@@ -233,7 +233,9 @@ TEST_F(StatusLineTest, ViewLogAsksTheDesktopAndShowsNoBoxWhenThereIsNoLog) {
     {
         test::BoxAnswerer none;
         w.mnuToolsViewLog.activate();
-        test::pump(300ms);
+        // A box would have been answered before the menu's handler returned; a program the
+        // desktop started would have noted its file once it ends.
+        ASSERT_TRUE(waitUntil([] { return !test::desktopStillOpening(); }));
         EXPECT_TRUE(none.seen().empty());
     }
     EXPECT_EQ(test::openedByDesktop().size(), before);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace zendrel::test {
 namespace {
 
@@ -43,19 +45,24 @@ std::map<int, long> pageProcessTimes() {
 }
 
 // Kills the process of a view with SIGKILL. Nothing names a view's process, so the view is
-// made to spin and its process is the one that burns the processor.
+// made to spin and its process is the first to burn half a second of processor time.
 void killProcessOf(WebKitWebView* view) {
+    const std::map<int, long> before = pageProcessTimes();
     webkit_web_view_evaluate_javascript(view, "setTimeout(() => { for (;;) {} }, 0)", -1, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
-    pump(300ms);
-    const std::map<int, long> before = pageProcessTimes();
-    pump(700ms);
+    const long halfSecond = sysconf(_SC_CLK_TCK) / 2;
     int busiest = 0;
-    long most = 0;
-    for (const auto& [pid, time] : pageProcessTimes()) {
-        const long spent = time - (before.count(pid) ? before.at(pid) : time);
-        if (spent > most) busiest = pid, most = spent;
-    }
+    auto looked = std::chrono::steady_clock::now();
+    waitUntil(
+        [&] {
+            // The processes' times change a hundred times a second at most.
+            if (std::chrono::steady_clock::now() - looked < 20ms) return false;
+            looked = std::chrono::steady_clock::now();
+            for (const auto& [pid, time] : pageProcessTimes())
+                if (time - (before.count(pid) ? before.at(pid) : time) >= halfSecond) busiest = pid;
+            return busiest != 0;
+        },
+        30s);
     ASSERT_NE(busiest, 0);
     kill(busiest, SIGKILL);
 }

@@ -32,7 +32,7 @@ class SwitchesAndProgressTest : public test::BrowserFixture {
         int fillFrom, fillTo;
     };
     void expectBar(frmBrowser& window, Bar bar) {
-        test::pump(50ms);
+        ASSERT_TRUE(test::waitForDraw(window));
         const Snapshot shot(window);
         const int middle = barRow(window, 25);
         EXPECT_EQ(shot.at(200, middle) == frame, bar.frame) << "right edge of the frame";
@@ -182,7 +182,8 @@ TEST_F(SwitchesAndProgressTest, ToolbarHidesAndShowsWithoutMovingAnything) {
     EXPECT_FALSE(w.mnuViewToolbar.Checked());
     for (Gtk::Button* button : {&w.cmdBack, &w.cmdFoward, &w.cmdStop, &w.cmdRefresh})
         EXPECT_FALSE(button->get_visible());
-    test::pump(100ms);
+    // Drawn again, the window has laid out its controls without the buttons.
+    ASSERT_TRUE(test::waitForDraw(w));
     const auto hidden = places();
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(hidden[i].get_x(), before[i].get_x());

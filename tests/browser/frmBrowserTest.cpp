@@ -248,7 +248,9 @@ TEST_F(frmBrowserTest, ArrowKeysOpenEachEntryPassedOnTheWay) {
     const std::size_t requests = server.requests().size();
     focusAddressBox(w);
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_Down);
-    test::pump(300ms);
+    // A request of the page's own, to another server, after the key: a navigation it started
+    // would have come first.
+    ASSERT_TRUE(test::sentinel(w.wb.engineView(), test::outside()));
     EXPECT_EQ(server.requests().size(), requests);
     EXPECT_EQ(listOf(w.cmbAd).size(), 3u);
 }
@@ -259,7 +261,7 @@ TEST_F(frmBrowserTest, GoNavigatesWithoutListOrFocus) {
     focusAddressBox(w);
     setText(w, "");
     w.mnuFileGo.activate();
-    test::pump(200ms);
+    ASSERT_TRUE(test::sentinel(w.wb.engineView(), test::outside()));
     EXPECT_EQ(server.requests().size(), 0u);
     setText(w, server.url("/go"));
     w.mnuFileGo.activate();
@@ -531,7 +533,7 @@ TEST_F(frmBrowserTest, BadAddressesNeitherCrashNorHang) {
         focusAddressBox(w);
         setText(w, address);
         sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
-        test::pump(100ms);
+        ASSERT_TRUE(test::waitForQueuedEvents());
     }
     EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     EXPECT_EQ(listOf(w.cmbAd).size(), 4u);

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "GOwned.h"
+#include "TestServer.h"
 #include "ToolkitStart.h"
 
 #include <cstdlib>
@@ -25,8 +26,38 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-void pump(std::chrono::milliseconds duration) {
-    waitUntil([] { return false; }, duration);
+bool sentinel(WebKitWebView* view, TestServer& server) {
+    server.route("/sentinel", Response{.body = "sentinel"});
+    const std::size_t before = server.count("/sentinel");
+    // Without CORS: a page of another origin, or a local one, sends it all the same.
+    evaluate(view, "fetch('" + server.url("/sentinel") + "', {mode: 'no-cors'}); 'sent'");
+    return waitUntil([&] { return server.count("/sentinel") > before; }) &&
+           waitUntil([&] { return !webkit_web_view_is_loading(view); });
+}
+
+bool waitForQueuedEvents() {
+    bool handled = false;
+    sigc::connection idle = Glib::signal_idle().connect([&handled] {
+        handled = true;
+        return false;
+    });
+    const bool done = waitUntil([&] { return handled; });
+    idle.disconnect();
+    return done;
+}
+
+bool waitForDraw(Gtk::Widget& widget) {
+    bool drawn = false;
+    sigc::connection seen = widget.signal_draw().connect(
+        [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn = true;
+            return false;
+        },
+        false);
+    widget.queue_draw();
+    const bool done = waitUntil([&] { return drawn; });
+    seen.disconnect();
+    return done;
 }
 
 std::string currentUri(WebKitWebView* view) {

@@ -16,11 +16,28 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace zendrel::test {
 
+class TestServer;
+
 // Runs the main loop until the condition holds or the time is up; returns the condition.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(15));
-// Runs the main loop for a while, for things that must not happen.
-void pump(std::chrono::milliseconds duration);
+
+// Has the page shown in the view ask the server for /sentinel, waits until the server has the
+// request, and then until the view loads nothing (false when either never came). The page asks
+// after everything the view was told before: once it has come, a request of that page's
+// process that was to come earlier has come, and what the process said before has been heard,
+// a navigation it asked for included. A navigation may go to another process, so the view's
+// own loading, which starts as soon as it is asked for, has to end too. The sentinel is no
+// navigation: nothing is announced or logged for it, and it counts on no other path.
+bool sentinel(WebKitWebView* view, TestServer& server);
+
+// Waits until the events queued for the program so far have been handled: an idle source runs
+// only once the display's queue is empty.
+bool waitForQueuedEvents();
+
+// Has the widget drawn again and waits until it has been: its size and place are settled then,
+// and the drawing shows what it holds now.
+bool waitForDraw(Gtk::Widget& widget);
 
 // Waits until the view has finished loading the given address.
 bool waitForLoad(WebKitWebView* view, const std::string& uri,
@@ -64,6 +81,10 @@ void startEngineIn(const TempFolder& home);
 
 // The files that the desktop's program for text files was asked to open, in order.
 std::vector<std::string> openedByDesktop();
+// Whether a program that the desktop started to open a file is still running. The program has
+// started when the desktop's call returns, so once none is left, each started before has noted
+// its file.
+bool desktopStillOpening();
 
 // A message box that a handler showed, as the user saw it.
 struct SeenBox {

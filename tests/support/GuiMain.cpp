@@ -29,6 +29,15 @@ std::vector<std::string> openedByDesktop() {
     return files;
 }
 
+bool desktopStillOpening() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string command{std::istreambuf_iterator<char>(in), {}};
+        if (command.find(openedList()) != std::string::npos) return true;
+    }
+    return false;
+}
+
 TestServer& outside() {
     static TestServer server;
     return server;

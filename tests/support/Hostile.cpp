@@ -2,6 +2,7 @@
 
 #include "TestServer.h"
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -37,11 +38,20 @@ std::string gzipOfZeros(std::size_t size) {
     return out;
 }
 
+std::atomic<std::size_t> megabytesTaken{0};
+
 void sendGigabyte(int connection, const std::string& header) {
     sendAll(connection, "HTTP/1.1 200 OK\r\n" + header + "\r\n");
     const std::string chunk(1 << 20, 'x');
-    for (int i = 0; i < 1024; ++i)
-        sendAll(connection, chunk);
+    for (int i = 0; i < 1024; ++i) {
+        for (std::size_t sent = 0; sent < chunk.size();) {
+            const ssize_t n =
+                ::send(connection, chunk.data() + sent, chunk.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return; // the peer has gone
+            sent += static_cast<std::size_t>(n);
+        }
+        ++megabytesTaken;
+    }
 }
 
 void body(int connection, const std::string& content) {
@@ -75,6 +85,10 @@ Response clickedPage(const std::string& link, const std::string& after) {
 }
 
 } // namespace
+
+std::size_t gigabyteMegabytesTaken() {
+    return megabytesTaken;
+}
 
 std::vector<HostilePage> hostilePages() {
     std::vector<HostilePage> pages;

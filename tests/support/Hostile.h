@@ -26,6 +26,9 @@ struct HostileCase {
 std::string caseName(const HostileCase& hostile);
 
 std::vector<HostileCase> hostileCases();
+// How many megabytes the gigabyte cases' clients have taken so far, in this process: the
+// connection holds only a little, so a client that stops reading stops the count.
+std::size_t gigabyteMegabytesTaken();
 
 // One address of a test server on 127.0.0.1, spelled otherwise than the engine spells it.
 struct AddressSpelling {

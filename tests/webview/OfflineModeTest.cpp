@@ -58,8 +58,9 @@ TEST_F(OfflineModeTest, ALateAnswerStillMakesTheRulesReady) {
     ASSERT_TRUE(waitUntil([&] { return rules.rules() == OfflineMode::Rules::Ready; }));
     // The rules come into the view at its next navigation and block what its page asks for.
     offline.Navigate(localPage());
+    // The page's load ends once its picture and its frame have been answered or blocked: a
+    // request of theirs that left would have reached the server before.
     ASSERT_TRUE(test::waitForLoad(offline.engineView(), "file://" + home.file("page.htm")));
-    test::pump(300ms);
     EXPECT_EQ(server.count("/picture.png"), 0u);
     EXPECT_EQ(server.count("/frame"), 0u);
 }
@@ -70,7 +71,7 @@ TEST_F(OfflineModeTest, AModeGoneBeforeItsAnswerLeavesTheAnswerItsOwnState) {
     // The answers arrive now, each into state that outlived its mode.
     const OfflineMode after(store(), OfflineMode::ruleList, 10s);
     EXPECT_EQ(after.rules(), OfflineMode::Rules::Ready);
-    test::pump(300ms);
+    ASSERT_TRUE(waitUntil([] { return OfflineMode::answersDue() == 0; }));
 }
 
 TEST_F(OfflineModeTest, WithoutRulesTheViewStillRefusesToLeaveTheMachine) {
@@ -83,8 +84,8 @@ TEST_F(OfflineModeTest, WithoutRulesTheViewStillRefusesToLeaveTheMachine) {
     EXPECT_EQ(server.count("/page"), 0u);
     // A local page's frame stays away from the network too.
     offline.Navigate(localPage());
+    // Its load ends once the frame's navigation has been refused or has loaded.
     ASSERT_TRUE(test::waitForLoad(offline.engineView(), "file://" + home.file("page.htm")));
-    test::pump(300ms);
     EXPECT_EQ(server.count("/frame"), 0u);
     // Online again, the page loads.
     offline.setOffline(false);

@@ -64,6 +64,38 @@ class WebBrowserTest : public ::testing::Test {
     bool committed = false; // the view has committed a page since this was last cleared
 };
 
+// The navigation decisions the engine asks of a view, by address, as they arrive: before any
+// handler hears of them, and while a handler of the view is still under way.
+class DecisionsArriving {
+  public:
+    explicit DecisionsArriving(WebKitWebView* view)
+        : view_(view), signal_(g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW)),
+          hook_(g_signal_add_emission_hook(signal_, 0, onEmitted, this, nullptr)) {}
+    ~DecisionsArriving() { g_signal_remove_emission_hook(signal_, hook_); }
+    DecisionsArriving(const DecisionsArriving&) = delete;
+    DecisionsArriving& operator=(const DecisionsArriving&) = delete;
+    std::size_t count(const std::string& uri) const {
+        return static_cast<std::size_t>(std::count(arrived_.begin(), arrived_.end(), uri));
+    }
+
+  private:
+    static gboolean onEmitted(GSignalInvocationHint*, guint, const GValue* values, gpointer self) {
+        auto& watch = *static_cast<DecisionsArriving*>(self);
+        if (g_value_get_object(&values[0]) != watch.view_ ||
+            g_value_get_enum(&values[2]) != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+            return TRUE;
+        auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&values[1]));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(
+            webkit_navigation_policy_decision_get_navigation_action(decision));
+        watch.arrived_.emplace_back(webkit_uri_request_get_uri(request));
+        return TRUE;
+    }
+    WebKitWebView* view_;
+    guint signal_;
+    gulong hook_;
+    std::vector<std::string> arrived_;
+};
+
 TEST_F(WebBrowserTest, RefusedAddressesFailAtOnce) {
     const std::string rows[] = {
         "", "   ", "http://a\001b/", "gopher://127.0.0.1/", "http://x/%zz", "javascript:void(0)"};
@@ -76,7 +108,10 @@ TEST_F(WebBrowserTest, RefusedAddressesFailAtOnce) {
             EXPECT_EQ(failure.number(), failures::BadAddress);
         }
     }
-    test::pump(200ms);
+    // A request of the view's page to a server of its own, after the refusals: a navigation
+    // they started would have been announced and asked for before it.
+    test::TestServer elsewhere;
+    ASSERT_TRUE(test::sentinel(wb.engineView(), elsewhere));
     EXPECT_TRUE(announced.empty());
     EXPECT_TRUE(server.requests().empty());
 }
@@ -216,13 +251,15 @@ TEST_F(WebBrowserTest, FailedLoadSaysDoneAndStaysQuietDuringTheErrorPage) {
 TEST_F(WebBrowserTest, NavigateFromInsideTheHandler) {
     server.route("/first", test::Response{.body = "first"});
     server.route("/second", test::Response{.body = "second"});
+    const DecisionsArriving decisions(wb.engineView());
     int depth = 0, deepest = 0;
     onBeforeNavigate = [&](const std::string& url, bool& cancel) {
         deepest = std::max(deepest, ++depth);
         if (url == server.url("/first")) {
             cancel = true;
             wb.Navigate(server.url("/second"));
-            test::pump(400ms); // a modal box's loop, in which the next decision arrives
+            // A modal box's loop, in which the next decision arrives.
+            EXPECT_TRUE(waitUntil([&] { return decisions.count(server.url("/second")) > 0; }));
         }
         --depth;
     };
@@ -322,7 +359,10 @@ TEST_F(WebBrowserTest, APageTooBusyToAnswerGivesWay) {
         committed = false;
         wb.Navigate(server.url("/huge"));
         ASSERT_TRUE(waitUntil([&] { return committed; }));
-        test::pump(2s);
+        // The flood comes in: 64 MB of it have left the server for the view, whose page's
+        // process is busy with them.
+        const std::size_t taken = test::gigabyteMegabytesTaken();
+        ASSERT_TRUE(waitUntil([&] { return test::gigabyteMegabytesTaken() >= taken + 64; }));
         row.ask();
         if (row.shows.empty()) {
             ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(wb.engineView()); }));
