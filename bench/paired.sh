@@ -26,6 +26,12 @@ work=$(mktemp -d)
 # host; with it there, every later WebKitGTK program believes it runs inside Flatpak and asks
 # a portal that is not there to start its page processes. The bench takes away what it left.
 flatpak_info_before=false; [ -e /.flatpak-info ] && flatpak_info_before=true
+# One left there before the bench starts makes the engine start Zendrel's page processes without
+# their sandbox (no bwrap, no bus proxy for each): its figures then read lower than a user's.
+if $flatpak_info_before; then
+  echo "note: /.flatpak-info is on this host: Zendrel's page processes run without their sandbox in" \
+    "these runs, so its figures are not a user's (an empty one is what a run as root leaves)."
+fi
 cleanup() {
   rm -rf "$work"
   if ! $flatpak_info_before && [ -f /.flatpak-info ] && [ ! -s /.flatpak-info ]; then rm -f /.flatpak-info; fi

@@ -3,6 +3,8 @@
 # program started anew, in paired runs: the time from the second start's exec to its window's
 # page loaded ("new window -> onload") against the bare program's cold start, and the memory
 # of three windows opened that way against three bare programs ("resident, each page once").
+# Zendrel's page processes run in the engine's sandbox, each behind bwrap with a bus proxy of
+# its own, and the bare program's do not: that cost is part of what Zendrel's figures hold.
 #   bash bench/second-start.sh [BUILD_DIR] [RUNS]
 # Needs what bench/paired.sh says.
 set -euo pipefail
