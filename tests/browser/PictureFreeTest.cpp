@@ -28,14 +28,11 @@ class PictureFreeTest : public test::BrowserFixture {
             "/page",
             test::Response{.body = "<html><body><img src='/picture.png'>text</body></html>"});
         server.route("/picture.png", test::Response{.contentType = "image/png", .body = "png"});
-        server.route("/sentinel", test::Response{.body = "sentinel"});
     }
     // A request of the page's own, after everything the window and its page asked for
-    // before: once it has arrived, a request that was to come earlier has come.
+    // before, and the view's loading over: a request that was to come earlier has come.
     void sentinel(frmBrowser& window) {
-        const std::size_t before = server.count("/sentinel");
-        test::evaluate(window.wb.engineView(), "fetch('/sentinel'); 'sent'");
-        ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") > before; }));
+        ASSERT_TRUE(test::sentinel(window.wb.engineView(), server));
     }
     std::string copyUri() { return "file://" + folder.file("cache.htm"); }
     std::size_t requests(const std::string& path, bool ours) {
@@ -244,9 +241,7 @@ TEST(PictureFreeUnwritable, TheNavigationStaysCancelledAndThePageStays) {
     EXPECT_EQ(answerer.seen()[0].title, "Zendrel");
     // A request of the start page's own, after the cancelled navigation: the view's request
     // for the page, had it gone ahead, would have come before it.
-    server.route("/sentinel", test::Response{.body = "sentinel"});
-    test::evaluate(w.wb.engineView(), "fetch('/sentinel'); 'sent'");
-    ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") == 1; }));
+    ASSERT_TRUE(test::sentinel(w.wb.engineView(), server));
     EXPECT_EQ(test::currentUri(w.wb.engineView()), start);
     EXPECT_EQ(server.count("/page"), 1u); // our own fetch only
     w.close();

@@ -123,9 +123,7 @@ TEST_F(frmBrowserTest, EnterNavigatesAndAppends) {
     sendKey(*w.cmbAd.get_entry(), GDK_KEY_space);
     EXPECT_TRUE(listOf(w.cmbAd).empty());
     // A request of the page's own after the keys: a navigation they started would come first.
-    server.route("/sentinel", test::Response{.body = "sentinel"});
-    test::evaluate(w.wb.engineView(), "fetch('" + server.url("/sentinel") + "'); 'sent'");
-    ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") == 1; }));
+    ASSERT_TRUE(test::sentinel(w.wb.engineView(), server));
     EXPECT_EQ(server.count("/a"), 0u);
 
     setText(w, server.url("/a"));

@@ -44,15 +44,10 @@ class WebBrowserTest : public ::testing::Test {
 
     bool loaded(const std::string& uri) { return test::waitForLoad(wb.engineView(), uri); }
     bool doneSeen() { return !statuses.empty() && statuses.back() == "Done"; }
-    // A request of the shown page's own, after everything the view was asked before: once it
-    // has arrived, what was to come earlier has come. It is no navigation, so nothing is
-    // announced for it.
-    void sentinel() {
-        server.route("/sentinel", test::Response{.body = "sentinel"});
-        const std::size_t before = server.count("/sentinel");
-        test::evaluate(wb.engineView(), "fetch('" + server.url("/sentinel") + "'); 'sent'");
-        ASSERT_TRUE(waitUntil([&] { return server.count("/sentinel") > before; }));
-    }
+    // A request of the shown page's own, after everything the view was asked before, and the
+    // view's loading over: what was to come earlier has come. It is no navigation, so nothing
+    // is announced for it.
+    void sentinel() { ASSERT_TRUE(test::sentinel(wb.engineView(), server)); }
 
     test::TestServer server;
     Gtk::Window window;
