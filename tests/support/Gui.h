@@ -81,9 +81,9 @@ void startEngineIn(const TempFolder& home);
 
 // The files that the desktop's program for text files was asked to open, in order.
 std::vector<std::string> openedByDesktop();
-// Whether a program that the desktop started to open a file is still running. The program has
-// started when the desktop's call returns, so once none is left, each started before has noted
-// its file.
+// Whether a program that the desktop started for this process, to open a file, still runs.
+// Each is known as soon as the desktop's call returns, so once none runs, each started before
+// has noted its file.
 bool desktopStillOpening();
 
 // A message box that a handler showed, as the user saw it.

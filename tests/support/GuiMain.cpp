@@ -29,13 +29,38 @@ std::vector<std::string> openedByDesktop() {
     return files;
 }
 
+namespace {
+std::vector<int>& launched() {
+    static std::vector<int> pids;
+    return pids;
+}
+
+// Every program the desktop starts for this process is announced, with its process, by the
+// launch context's "launched" signal before the launch returns.
+gboolean onLaunched(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    GVariant* platform = g_value_get_variant(&values[2]);
+    gint32 pid = 0;
+    if (platform && g_variant_lookup(platform, "pid", "i", &pid) && pid > 0)
+        launched().push_back(pid);
+    return TRUE;
+}
+
+// Whether a process runs still: gone, or ended and not yet reaped, it runs no more.
+bool running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' &&
+           line[close + 2] != 'X';
+}
+} // namespace
+
 bool desktopStillOpening() {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string command{std::istreambuf_iterator<char>(in), {}};
-        if (command.find(openedList()) != std::string::npos) return true;
-    }
-    return false;
+    // One that has ended is forgotten, so that its number, given to another process, is not
+    // taken for it.
+    std::erase_if(launched(), [](int pid) { return !running(pid); });
+    return !launched().empty();
 }
 
 TestServer& outside() {
@@ -79,6 +104,9 @@ int main(int argc, char** argv) {
     home.write("config/mimeapps.list",
                "[Default Applications]\ntext/plain=zendrel-test-viewer.desktop\n");
     openedList() = home.file("opened.txt");
+    g_type_class_unref(g_type_class_ref(G_TYPE_APP_LAUNCH_CONTEXT));
+    g_signal_add_emission_hook(g_signal_lookup("launched", G_TYPE_APP_LAUNCH_CONTEXT), 0,
+                               zendrel::test::onLaunched, nullptr, nullptr);
     zendrel::startToolkitWithoutOpenGL([] { return zendrel::test::application(); });
     zendrel::prepareEngine();
 
