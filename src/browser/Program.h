@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventGate.h"
+
 #include <list>
 #include <memory>
 #include <string>
@@ -42,6 +44,9 @@ class Program : public sigc::trackable {
     frmSource& sourceWindow();
     frmSource* openSourceWindow() const { return source_.get(); }
 
+    // Shut while a window's own fetch waits: no view raises an event meanwhile.
+    EventGate& eventGate() { return eventGate_; }
+
   private:
     void adopt(Gtk::Window& window);
     void forget(const Gtk::Window* window);
@@ -49,6 +54,7 @@ class Program : public sigc::trackable {
     Glib::RefPtr<Gtk::Application> application_;
     std::string folder_;
     bool folderWritable_; // looked at once, so that a run keeps its files in one place
+    EventGate eventGate_; // before the windows, whose views it outlives
     std::list<std::unique_ptr<frmBrowser>> windows_;
     std::unique_ptr<frmSource> source_;
 };

@@ -18,7 +18,8 @@
 namespace zendrel {
 
 frmBrowser::frmBrowser(Program& program)
-    : program_(program), startPage_(program.folder() + "/default.htm"),
+    : wb(OfflineMode::shared(), &program.eventGate()), program_(program),
+      startPage_(program.folder() + "/default.htm"),
       client_(toPixels(openingClientWidth), toPixels(openingClientHeight)) {
     set_title(programTitle);
     set_icon(browserIcon());

@@ -12,6 +12,7 @@
 #include "BrowserWindowState.h"
 #include "ClientArea.h"
 #include "Connections.h"
+#include "FetchWait.h"
 #include "Inet.h"
 #include "Keys.h"
 #include "Layout.h"
@@ -70,6 +71,8 @@ class frmBrowser : public Gtk::Window {
     Gtk::Label lblStat;
     Gtk::Button cmdBack, cmdFoward, cmdStop, cmdRefresh;
     Inet Inet1;
+    // Whether a fetch of the window's own is under way, its answer's steps included.
+    bool fetching() const { return Inet1.busy() || answering_; }
 
     // Menus, in menu order.
     Gtk::MenuItem mnuFile, mnuFileNewWindow, mnuFileGo, mnuFileStop, mnuFileForward, mnuFileBack,
@@ -138,8 +141,10 @@ class frmBrowser : public Gtk::Window {
     void wb_DownloadFailed(const std::string& reason);
     void mnuToolsPicture_Click();
     void mnuViewSource_Click();
-    std::string fetchSource(const std::string& address);
-    std::string fetch(const std::string& address, const std::string& from = "");
+    void wb_BeforeNavigate2_Fetched(InetAnswer answer);
+    void mnuViewSource_Fetched(InetAnswer answer, bool asFile);
+    void fetch(const std::string& address, const std::string& from,
+               std::function<void(InetAnswer)> then);
     void openQuickLaunchSite(const std::string& site);
     void mnuToolLog_Click();
     void mnuToolsViewLog_Click();
@@ -175,7 +180,11 @@ class frmBrowser : public Gtk::Window {
     bool writingAddress_ = false; // the program is writing the box's text
     sigc::connection pendingResize_;
     sigc::connection fitOnShow_;
-    NavigationCookies fetchCookies_; // the cookies of the fetch under way, hop by hop
+    NavigationCookies fetchCookies_;       // the cookies of the fetch under way, hop by hop
+    std::unique_ptr<FetchWait> fetchWait_; // input held and the box, until the fetch answers
+    EventGate::Shut fetchShut_;            // no handler of the program runs until then
+    bool answering_ = false;               // the fetch's answer is being taken
+    NavigationDecision navigation_;        // the picture-free navigation that waits for its fetch
     Connections wbEvents_; // goes before wb: no event of the view reaches a closing window
     std::vector<WindowCommand> commands_; // the window's commands, in menu order
 

@@ -17,6 +17,8 @@ FetchBox::FetchBox(Gtk::Window& over, const std::string& address, std::function<
     // Escape and the window manager's close, as well as the button, cancel. The fetch's answer
     // comes later, from the main loop, and takes the box away then.
     signal_response().connect([cancel = std::move(cancel)](int) { cancel(); });
+    // Closed by Escape or the window manager, the box still stays until that answer.
+    signal_delete_event().connect([](GdkEventAny*) { return true; });
     show_all();
 }
 

@@ -4,7 +4,6 @@
 #include "OwnPages.h"
 
 #include <gio/gio.h>
-#include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
@@ -37,8 +36,7 @@ void OfflineMode::Compile::onSaved(GObject* store, GAsyncResult* result, gpointe
     --due;
 }
 
-OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules,
-                         std::chrono::milliseconds wait)
+OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules)
     : compile_(std::make_shared<Compile>()) {
     GOwned<WebKitUserContentFilterStore> store(
         webkit_user_content_filter_store_new(storeFolder.c_str()));
@@ -48,17 +46,6 @@ OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules,
         std::make_unique<std::shared_ptr<Compile>>(compile_).release());
     g_bytes_unref(source);
     ++due;
-    if (wait.count() <= 0) return;
-    bool waited = false;
-    sigc::connection deadline = Glib::signal_timeout().connect(
-        [&waited] {
-            waited = true;
-            return false;
-        },
-        static_cast<unsigned>(wait.count()));
-    while (!compile_->answered && !waited)
-        g_main_context_iteration(nullptr, TRUE);
-    deadline.disconnect();
 }
 
 OfflineMode::~OfflineMode() {
@@ -90,9 +77,8 @@ void OfflineMode::prepare() {
     if (sharedMode()) return;
     // Not waited for: the first window is built and its page's process started meanwhile,
     // and until the rules are ready each view keeps offline pages from leaving by itself.
-    sharedMode() = std::make_unique<OfflineMode>(std::string(g_get_user_cache_dir()) +
-                                                     "/zendrel/content-filters",
-                                                 ruleList, std::chrono::milliseconds(0));
+    sharedMode() = std::make_unique<OfflineMode>(
+        std::string(g_get_user_cache_dir()) + "/zendrel/content-filters", ruleList);
 }
 
 int OfflineMode::answersDue() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +15,9 @@ class OfflineMode {
   public:
     enum class Rules { Compiling, Ready, Failed };
 
-    // Starts compiling rules into the filter store in storeFolder and runs the main loop until
-    // they are compiled, for up to wait (zero: not at all). A compile that answers later still
-    // makes them ready.
-    OfflineMode(const std::string& storeFolder, std::string_view rules,
-                std::chrono::milliseconds wait);
+    // Starts compiling rules into the filter store in storeFolder; the rules are ready once
+    // the compile has answered, from the main loop.
+    OfflineMode(const std::string& storeFolder, std::string_view rules);
     // A compile still out is cancelled; its late answer finds only state of its own.
     ~OfflineMode();
     OfflineMode(const OfflineMode&) = delete;

@@ -15,15 +15,9 @@
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
-namespace {
 
-int holds = 0;                  // Holds alive
-std::vector<WebBrowser*> views; // every view, for raising what a Hold kept
-
-} // namespace
-
-WebBrowser::WebBrowser(const OfflineMode* offlineMode)
-    : offlineMode_(offlineMode),
+WebBrowser::WebBrowser(const OfflineMode* offlineMode, EventGate* gate)
+    : gate_(gate ? *gate : ownGate_), offlineMode_(offlineMode),
       watchdog_([this](GCancellable* checkIn) { sendCheckIn(checkIn); },
                 [this] { webkit_web_view_terminate_web_process(view_); },
                 [this] { return webkit_web_view_is_loading(view_) != FALSE; }) {
@@ -52,17 +46,26 @@ WebBrowser::WebBrowser(const OfflineMode* offlineMode)
     connect("button-press-event", G_CALLBACK(onInput));
     connect("key-press-event", G_CALLBACK(onInput));
     connect("print", G_CALLBACK(onPrint));
-    views.push_back(this);
+    // What the gate kept comes out once it opens, after the handler that fetched.
+    gateOpened_ = gate_.opened.connect([this] {
+        raiseHeld();
+        decideDeferred();
+    });
     downloads_.watch(view_);
     downloads_.status = [this](const std::string& text) { raiseStatus(text); };
     downloads_.failed = [this](const std::string& reason) { DownloadFailed(reason); };
 }
 
 WebBrowser::~WebBrowser() {
-    std::erase(views, this);
+    gateOpened_.disconnect();
     // A view destroyed with its window has dropped its handlers already.
     for (gulong id : handlers_)
         if (g_signal_handler_is_connected(view_, id)) g_signal_handler_disconnect(view_, id);
+    if (kept_) {
+        webkit_policy_decision_use(kept_->decision);
+        g_object_unref(kept_->decision);
+        kept_.reset();
+    }
     for (WebKitPolicyDecision* decision : deferred_) {
         webkit_policy_decision_use(decision);
         g_object_unref(decision);
@@ -77,29 +80,8 @@ void WebBrowser::choosePictures(bool shown) {
     if (!shown) webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), FALSE);
 }
 
-bool WebBrowser::holding() {
-    return holds > 0;
-}
-
-WebBrowser::Hold::Hold() {
-    ++holds;
-}
-
-WebBrowser::Hold::~Hold() {
-    if (--holds > 0) return;
-    // After the handler that held them has finished, as with one blocking call.
-    Glib::signal_idle().connect_once([] {
-        const std::vector<WebBrowser*> now = views; // a raised event may close a window
-        for (WebBrowser* view : now)
-            if (!holding() && std::find(views.begin(), views.end(), view) != views.end()) {
-                view->raiseHeld();
-                view->decideDeferred();
-            }
-    });
-}
-
 void WebBrowser::raise(std::function<void()> event) {
-    if (holding()) {
+    if (gate_.shut()) {
         held_.push_back(std::move(event));
         return;
     }
@@ -108,7 +90,7 @@ void WebBrowser::raise(std::function<void()> event) {
 }
 
 void WebBrowser::raiseHeld() {
-    while (!held_.empty() && !holding()) {
+    while (!held_.empty() && !gate_.shut()) {
         const std::function<void()> event = std::move(held_.front());
         held_.pop_front();
         event();

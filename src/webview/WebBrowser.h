@@ -7,6 +7,7 @@
 
 #include "AbandonedLoad.h"
 #include "Downloads.h"
+#include "EventGate.h"
 #include "GOwned.h"
 #include "MainFrame.h"
 #include "OfflineMode.h"
@@ -60,11 +61,47 @@ struct Navigation {
     bool withoutPictures = false;
 };
 
+class WebBrowser;
+
+// A navigation whose handler answers later: the engine's decision, with a reference of the
+// view's, and what the handler was told and set.
+struct KeptNavigation {
+    WebBrowser* view;
+    WebKitPolicyDecision* decision;
+    std::string uri;
+    Navigation how;
+};
+
+// A navigation decision that the window's handler gave later than BeforeNavigate2 returned.
+// use lets the navigation go on (without its pictures, when asked), ignore refuses it; one
+// that goes unanswered is used. An answer after the view has gone does nothing.
+class NavigationDecision {
+  public:
+    NavigationDecision() = default;
+    ~NavigationDecision();
+    NavigationDecision(NavigationDecision&&) noexcept = default;
+    NavigationDecision& operator=(NavigationDecision&& other) noexcept;
+    NavigationDecision(const NavigationDecision&) = delete;
+    NavigationDecision& operator=(const NavigationDecision&) = delete;
+
+    void use(bool withoutPictures = false);
+    void ignore();
+
+  private:
+    friend class WebBrowser;
+    explicit NavigationDecision(std::weak_ptr<KeptNavigation> kept) : kept_(std::move(kept)) {}
+    void answer(bool cancel, bool withoutPictures);
+    std::weak_ptr<KeptNavigation> kept_;
+};
+
 // One web view of one browser window.
 class WebBrowser {
   public:
-    // A view that works offline with the given rules, by default those of every view.
-    explicit WebBrowser(const OfflineMode* offlineMode = OfflineMode::shared());
+    // A view that works offline with the given rules, by default those of every view, and keeps
+    // its events at the program's gate while a fetch of the program's own is under way (by
+    // default at a gate of its own).
+    explicit WebBrowser(const OfflineMode* offlineMode = OfflineMode::shared(),
+                        EventGate* gate = nullptr);
     ~WebBrowser();
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
@@ -91,15 +128,9 @@ class WebBrowser {
     // Working offline: the view makes no request that would leave the machine.
     void setOffline(bool offline);
 
-    // While the program waits for a fetch of its own, no handler of any window may start: the
-    // events of every view are kept while a Hold lives and raised in order afterwards.
-    class Hold {
-      public:
-        Hold();
-        ~Hold();
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-    };
+    // Inside BeforeNavigate2: the handler answers this navigation later, through the decision
+    // returned, and the view waits for that answer. Meanwhile its other decisions wait too.
+    NavigationDecision keepDecision();
 
     // The events of the view. BeforeNavigate2 comes for every navigation of the main frame,
     // those the program asks for included; setting cancel ignores that navigation.
@@ -183,7 +214,10 @@ class WebBrowser {
     void showStoppedPage();
     void permitDownloads(WebKitPolicyDecision* decision);
 
+    friend class NavigationDecision;
     void decide(WebKitPolicyDecision* decision);
+    void settle(KeptNavigation& navigation, bool cancel);
+    void settleKept(bool cancel, bool withoutPictures);
     bool showsOfflinePage(WebKitNavigationAction* action, const std::string& uri);
     void raiseNewWindow(const std::string& uri);
     void showNoticeInstead(WebKitPolicyDecision* decision, const std::string& uri,
@@ -202,7 +236,6 @@ class WebBrowser {
     bool loading() const {
         return phase_ == LoadPhase::provisional || phase_ == LoadPhase::committed;
     }
-    static bool holding(); // a Hold lives: events and decisions wait
     void raise(std::function<void()> event);
     void raiseHeld();
     void decideDeferred();
@@ -214,9 +247,13 @@ class WebBrowser {
     Downloads downloads_;
 
     OwnRequests ownRequests_;
-    std::deque<WebKitPolicyDecision*> deferred_; // decisions raised inside BeforeNavigate2
-    int insideBeforeNavigate_ = 0;
-    std::string loadStatus_{endOfLoading}; // what the load state says when no link is hovered
+    EventGate ownGate_;
+    EventGate& gate_;
+    sigc::connection gateOpened_;
+    std::deque<WebKitPolicyDecision*> deferred_; // decisions that came while others waited
+    std::shared_ptr<KeptNavigation> deciding_;   // the navigation BeforeNavigate2 is raised for
+    std::shared_ptr<KeptNavigation> kept_;       // the navigation whose handler answers later
+    std::string loadStatus_{endOfLoading};       // what the load state says when no link is hovered
     std::string hoveredLink_;
     LoadPhase phase_ = LoadPhase::idle;
     bool announced_ = false;       // the main frame's load now under way has been announced
@@ -228,7 +265,7 @@ class WebBrowser {
     bool offline_ = false;
     PageWatchdog watchdog_;
     bool filtered_ = false;                  // the offline rules are in the view's content manager
-    std::deque<std::function<void()>> held_; // events raised while a Hold lived, in order
+    std::deque<std::function<void()>> held_; // events raised while the gate was shut, in order
     bool picturesDue_ = false; // pictures come back with the next commit, not on the old page
     std::optional<LoadFailure> refusedCertificate_; // why the load now failing was refused
     std::string copyDue_;    // the address of a copy of ours whose load has not committed

@@ -1,5 +1,6 @@
 // The view's navigation decisions: which are the main frame's, what the window's handler says
-// of them, those kept until a handler or a fetch has finished, and working offline.
+// of them (at once, or later through a kept decision), those that wait until the program's
+// own fetch has answered, and working offline.
 #include "WebBrowser.h"
 
 #include "Address.h"
@@ -8,6 +9,7 @@
 #include "OwnPages.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <webkit2/webkit2.h>
@@ -51,8 +53,52 @@ LoadFailure refusedPortFailure() {
 
 } // namespace
 
+NavigationDecision::~NavigationDecision() {
+    answer(false, false);
+}
+
+NavigationDecision& NavigationDecision::operator=(NavigationDecision&& other) noexcept {
+    if (this != &other) {
+        answer(false, false);
+        kept_ = std::move(other.kept_);
+        other.kept_.reset();
+    }
+    return *this;
+}
+
+void NavigationDecision::use(bool withoutPictures) {
+    answer(false, withoutPictures);
+}
+
+void NavigationDecision::ignore() {
+    answer(true, false);
+}
+
+void NavigationDecision::answer(bool cancel, bool withoutPictures) {
+    const std::shared_ptr<KeptNavigation> kept = kept_.lock();
+    kept_.reset();
+    if (kept && kept == kept->view->kept_) kept->view->settleKept(cancel, withoutPictures);
+}
+
+NavigationDecision WebBrowser::keepDecision() {
+    if (!deciding_) return {};
+    kept_ = deciding_;
+    return NavigationDecision(kept_);
+}
+
+void WebBrowser::settleKept(bool cancel, bool withoutPictures) {
+    const std::shared_ptr<KeptNavigation> navigation = std::move(kept_);
+    kept_.reset();
+    if (withoutPictures) navigation->how.withoutPictures = true;
+    settle(*navigation, cancel);
+    // The decisions that came meanwhile, unless the program's fetch still waits.
+    decideDeferred();
+}
+
+// One at a time and in their order: none while the program's own fetch waits, while a handler
+// is being told of one, or while a handler's later answer is awaited.
 void WebBrowser::decideDeferred() {
-    while (!deferred_.empty() && !holding() && insideBeforeNavigate_ == 0) {
+    while (!deferred_.empty() && !gate_.shut() && !deciding_ && !kept_) {
         WebKitPolicyDecision* next = deferred_.front();
         deferred_.pop_front();
         decide(next);
@@ -79,14 +125,7 @@ gboolean WebBrowser::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     permitDownloads(decision);
     watchdog_.decisionArrived();
-    g_object_ref(decision);
-    if (insideBeforeNavigate_ > 0 || holding()) {
-        // A modal loop inside a handler, or the wait for a fetch: decide this one after the
-        // handler returns.
-        deferred_.push_back(decision);
-        return TRUE;
-    }
-    decide(decision);
+    deferred_.push_back(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
     decideDeferred();
     return TRUE;
 }
@@ -102,32 +141,49 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
         raiseNewWindow(uri);
         return;
     }
-    bool cancel = false;
     blockNetwork();
     const bool own = ownRequests_.claim(uri);
     if (own || showsCopy_ || isMainFrameNavigation(action, phase_)) {
-        Navigation how;
-        how.kind = kindOf(action);
-        if (!own) how.from = currentAddress();
-        ++insideBeforeNavigate_;
-        BeforeNavigate2(uri, how, cancel);
-        --insideBeforeNavigate_;
-        // A server's redirect keeps the pictures of the navigation it belongs to.
-        if (!cancel && how.kind != NavigationKind::ServerRedirect)
-            choosePictures(!how.withoutPictures);
-        if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
-        if (!cancel && showsOfflinePage(action, uri)) {
-            // Offline, the engine would only say that a content blocker stopped the page.
-            showNoticeInstead(decision, uri, OfflineMode::page(uri));
-            return;
-        }
-        if (!cancel && atRefusedPort(uri)) {
-            // The engine would show a blank page.
-            showNoticeInstead(decision, uri, failurePage(uri, refusedPortFailure()));
-            return;
-        }
-    } else if (offline_ && !filtered_ && isWebAddress(uri)) {
-        cancel = true;
+        auto navigation = std::make_shared<KeptNavigation>(KeptNavigation{this, decision, uri, {}});
+        navigation->how.kind = kindOf(action);
+        if (!own) navigation->how.from = currentAddress();
+        bool cancel = false;
+        deciding_ = navigation;
+        BeforeNavigate2(uri, navigation->how, cancel);
+        deciding_.reset();
+        // A handler that kept the decision answers later.
+        if (kept_ != navigation) settle(*navigation, cancel);
+        return;
+    }
+    const bool cancel = offline_ && !filtered_ && isWebAddress(uri);
+    if (cancel) {
+        downloads_.withdraw(uri);
+        webkit_policy_decision_ignore(decision);
+    } else
+        webkit_policy_decision_use(decision);
+    g_object_unref(decision);
+}
+
+// What the handler said of a main frame's navigation, carried out; takes over the reference to
+// its decision.
+void WebBrowser::settle(KeptNavigation& navigation, bool cancel) {
+    WebKitPolicyDecision* decision = navigation.decision;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string& uri = navigation.uri;
+    // A server's redirect keeps the pictures of the navigation it belongs to.
+    if (!cancel && navigation.how.kind != NavigationKind::ServerRedirect)
+        choosePictures(!navigation.how.withoutPictures);
+    if (!cancel && phase_ == LoadPhase::errorPage) phase_ = LoadPhase::idle;
+    if (!cancel && showsOfflinePage(action, uri)) {
+        // Offline, the engine would only say that a content blocker stopped the page.
+        showNoticeInstead(decision, uri, OfflineMode::page(uri));
+        return;
+    }
+    if (!cancel && atRefusedPort(uri)) {
+        // The engine would show a blank page.
+        showNoticeInstead(decision, uri, failurePage(uri, refusedPortFailure()));
+        return;
     }
     if (cancel) {
         downloads_.withdraw(uri);

@@ -130,6 +130,13 @@ inline void chooseFromShownMenu(const std::string& caption) {
     EXPECT_TRUE(waitUntil([&] { return !gtk_widget_get_mapped(menu); })) << "the menu stayed";
 }
 
+// View Source chosen in the window, and waited for until its fetches have answered and their
+// steps are done.
+inline bool viewSource(frmBrowser& window) {
+    window.mnuViewSource.activate();
+    return waitUntil([&] { return !window.fetching(); }, std::chrono::seconds(100));
+}
+
 class BrowserFixture : public ::testing::Test {
   protected:
     BrowserFixture() {

@@ -108,7 +108,7 @@ class CookiesTest : public BrowserFixture {
     std::string viewSourceSends() {
         server.clearRequests();
         setText(*first, server.url("/echo"));
-        first->mnuViewSource.activate();
+        EXPECT_TRUE(test::viewSource(*first));
         return cookieSent("/echo");
     }
 };
@@ -183,11 +183,11 @@ TEST_F(CookiesTest, CookiesTheProgramsOwnFetchReceivesGoToTheView) {
     server.route("/logout", Response{.body = "bye",
                                      .headers = {{"Set-Cookie", "fetched=; Path=/; Max-Age=0"}}});
     setText(*first, server.url("/login"));
-    first->mnuViewSource.activate();
+    ASSERT_TRUE(test::viewSource(*first));
     ASSERT_TRUE(waitUntil([&] { return viewSends() == "fetched=yes"; }, 5s));
     // Signed out by the program's own fetch, the view is signed out as well.
     setText(*first, server.url("/logout"));
-    first->mnuViewSource.activate();
+    ASSERT_TRUE(test::viewSource(*first));
     EXPECT_TRUE(waitUntil([&] { return viewSends().empty(); }, 5s));
 }
 

@@ -201,7 +201,7 @@ TEST_F(FetchCookiesTest, CookiesWithoutANameOrWithUTF8PassUnchanged) {
 
     clearRequests();
     setText(w, server.url("/echo"));
-    w.mnuViewSource.activate();
+    ASSERT_TRUE(viewSource(w));
     EXPECT_EQ(sent(cookieSent("/echo", true)), sent(viewSends));
     EXPECT_EQ(viewHas(server.url("/")), held);
 }

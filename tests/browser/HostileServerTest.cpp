@@ -63,11 +63,11 @@ TEST_P(HostileServerTest, ViewSource) {
     frmBrowser& w = *first;
     server.route("/good", test::Response{.body = "earlier text"});
     setText(w, server.url("/good"));
-    w.mnuViewSource.activate();
+    ASSERT_TRUE(test::viewSource(w));
     server.route("/hostile", test::Response{.raw = hostile.answer});
     setText(w, server.url("/hostile"));
     test::BoxAnswerer none;
-    w.mnuViewSource.activate();
+    ASSERT_TRUE(test::viewSource(w));
     EXPECT_TRUE(none.seen().empty());
     ASSERT_NE(program.openSourceWindow(), nullptr);
     const std::string shown = program.openSourceWindow()->txtSource.text();

@@ -24,7 +24,7 @@ class ViewSourceTest : public test::BrowserFixture {
     void viewSource(frmBrowser& window, const std::string& address) {
         setText(window, address);
         test::BoxAnswerer none;
-        window.mnuViewSource.activate();
+        ASSERT_TRUE(test::viewSource(window));
         EXPECT_TRUE(none.seen().empty());
         ASSERT_NE(source(), nullptr);
         EXPECT_TRUE(source()->get_visible());
@@ -100,7 +100,7 @@ TEST(ViewSourceFolder, AStartPageInAFolderWithSpecialCharactersIsShown) {
     frmBrowser& w = program.openBrowserWindow();
     ASSERT_TRUE(test::waitForLoad(w.wb.engineView(), fileAddress(folder + "/default.htm")));
     ASSERT_EQ(std::string(w.cmbAd.get_entry()->get_text()), folder + "/default.htm");
-    w.mnuViewSource.activate();
+    ASSERT_TRUE(test::viewSource(w));
     ASSERT_NE(program.openSourceWindow(), nullptr);
     EXPECT_EQ(program.openSourceWindow()->txtSource.text(), "<p>start in a special folder</p>");
     program.openSourceWindow()->close();

@@ -27,7 +27,7 @@ TEST_F(SourceTextBusTest, AScreenReaderReadsTheFetchedText) {
     const std::string page = "<p>Grüße\tund 東京 – \"quoted\"</p>\r\nline two\rthree\n";
     server.route("/page", test::Response{.contentType = "text/html; charset=utf-8", .body = page});
     setText(*first, server.url("/page"));
-    first->mnuViewSource.activate();
+    ASSERT_TRUE(test::viewSource(*first));
     frmSource* source = program.openSourceWindow();
     ASSERT_NE(source, nullptr);
     ASSERT_EQ(source->txtSource.text(), page);

@@ -37,6 +37,10 @@ class OfflineModeTest : public ::testing::Test {
         home.write("page.htm", page);
         return home.file("page.htm");
     }
+    // The compile's answer waited for.
+    static bool answered(const OfflineMode& rules) {
+        return waitUntil([&] { return rules.rules() != OfflineMode::Rules::Compiling; }, 10s);
+    }
     bool showsOfflinePage(WebBrowser& view) {
         return waitUntil([&] {
             const char* title = webkit_web_view_get_title(view.engineView());
@@ -52,7 +56,7 @@ class OfflineModeTest : public ::testing::Test {
 };
 
 TEST_F(OfflineModeTest, ALateAnswerStillMakesTheRulesReady) {
-    const OfflineMode rules(store(), OfflineMode::ruleList, 0ms);
+    const OfflineMode rules(store(), OfflineMode::ruleList);
     EXPECT_EQ(rules.rules(), OfflineMode::Rules::Compiling);
     WebBrowser& offline = view(rules);
     ASSERT_TRUE(waitUntil([&] { return rules.rules() == OfflineMode::Rules::Ready; }));
@@ -67,15 +71,17 @@ TEST_F(OfflineModeTest, ALateAnswerStillMakesTheRulesReady) {
 
 TEST_F(OfflineModeTest, AModeGoneBeforeItsAnswerLeavesTheAnswerItsOwnState) {
     for (int i = 0; i < 5; ++i)
-        OfflineMode(store(), OfflineMode::ruleList, 0ms);
+        OfflineMode(store(), OfflineMode::ruleList);
     // The answers arrive now, each into state that outlived its mode.
-    const OfflineMode after(store(), OfflineMode::ruleList, 10s);
+    const OfflineMode after(store(), OfflineMode::ruleList);
+    ASSERT_TRUE(answered(after));
     EXPECT_EQ(after.rules(), OfflineMode::Rules::Ready);
     ASSERT_TRUE(waitUntil([] { return OfflineMode::answersDue() == 0; }));
 }
 
 TEST_F(OfflineModeTest, WithoutRulesTheViewStillRefusesToLeaveTheMachine) {
-    const OfflineMode rules(store(), "these are no rules", 10s);
+    const OfflineMode rules(store(), "these are no rules");
+    ASSERT_TRUE(answered(rules));
     ASSERT_EQ(rules.rules(), OfflineMode::Rules::Failed);
     WebBrowser& offline = view(rules);
     server.route("/page", test::Response{.body = "online"});
