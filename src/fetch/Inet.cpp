@@ -160,7 +160,11 @@ struct Inet::Handle {
     CURL* curl = api.easy_init();
     CURLM* multi = api.multi_init();
     bool added = false; // the transfer is in the multi interface's hands
-    std::map<curl_socket_t, LoopSource> sockets;
+    struct Watch {
+        LoopSource source;
+        int what; // what curl waits for: CURL_POLL_IN, CURL_POLL_OUT or both
+    };
+    std::map<curl_socket_t, Watch> sockets;
     LoopSource timer;
 
     void add() {
@@ -202,16 +206,24 @@ struct Inet::Handle {
         unsigned condition = G_IO_ERR | G_IO_HUP;
         if ((what & CURL_POLL_IN) != 0) condition |= G_IO_IN;
         if ((what & CURL_POLL_OUT) != 0) condition |= G_IO_OUT;
-        handle.sockets[socket] =
-            LoopSource(g_unix_fd_add(socket, GIOCondition(condition), onReady, &handle));
+        handle.sockets[socket] = Watch{
+            LoopSource(g_unix_fd_add(socket, GIOCondition(condition), onReady, &handle)), what};
         return 0;
     }
     static gboolean onReady(gint socket, GIOCondition condition, gpointer self) {
+        auto& handle = *static_cast<Handle*>(self);
+        const auto watch = handle.sockets.find(socket);
+        const int wanted = watch == handle.sockets.end() ? CURL_POLL_INOUT : watch->second.what;
         int events = 0;
-        if ((condition & (G_IO_IN | G_IO_HUP)) != 0) events |= CURL_CSELECT_IN;
+        if ((condition & G_IO_IN) != 0) events |= CURL_CSELECT_IN;
         if ((condition & G_IO_OUT) != 0) events |= CURL_CSELECT_OUT;
-        if ((condition & G_IO_ERR) != 0) events |= CURL_CSELECT_ERR;
-        static_cast<Handle*>(self)->act(socket, events);
+        // A socket in trouble is read or written as curl wanted, so that curl finds out what
+        // the trouble is (a reset is a failure to receive) as it does on its own.
+        if ((condition & (G_IO_ERR | G_IO_HUP)) != 0) {
+            if ((wanted & CURL_POLL_IN) != 0) events |= CURL_CSELECT_IN;
+            if ((wanted & CURL_POLL_OUT) != 0) events |= CURL_CSELECT_OUT;
+        }
+        handle.act(socket, events);
         // A source that curl dropped meanwhile is gone already; what it returns is not read.
         return G_SOURCE_CONTINUE;
     }
@@ -322,12 +334,12 @@ void Inet::startHop() {
         return;
     }
     const std::weak_ptr<Fetch> fetch = fetch_;
-    cookiesFor(fetch_->hop, [this, fetch](std::vector<Cookie> cookies) {
-        if (live(fetch)) sendHop(std::move(cookies));
+    cookiesFor(fetch_->hop, [this, fetch](const std::vector<Cookie>& cookies) {
+        if (live(fetch)) sendHop(cookies);
     });
 }
 
-void Inet::sendHop(std::vector<Cookie> cookies) {
+void Inet::sendHop(const std::vector<Cookie>& cookies) {
     Fetch& fetch = *fetch_;
     try {
         const CurlLibrary& api = handle_->api;

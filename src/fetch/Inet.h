@@ -1,6 +1,8 @@
-// Reading guide: src/nopictures is picture-free browsing. Inet.cpp is the transfer component
-// that fetches the text behind an address; FetchWait.cpp is the program's wait for it (input
-// held, the box with Cancel after a while); PageCopy.cpp writes the local copy.
+// Reading guide: src/fetch is the transfer component that picture-free browsing and View Source
+// fetch through. Inet.cpp fetches the text behind an address on curl's multi interface from the
+// main loop; CurlLibrary.cpp loads curl at the first fetch; CookieLines.cpp reads and writes the
+// cookie lines; FetchWait.cpp is the program's wait for a fetch (input held, the box with Cancel
+// after a while).
 #pragma once
 
 #include "Cookie.h"
@@ -96,7 +98,7 @@ class Inet {
     struct Handle;
     struct Fetch;
     void startHop();
-    void sendHop(std::vector<Cookie> cookies);
+    void sendHop(const std::vector<Cookie>& cookies);
     void hopEnded(int code);
     void afterHop(int code);
     void finish(InetAnswer answer);

@@ -2,7 +2,8 @@
 // engine signal in its constructor and raises the window's events in Zendrel's terms;
 // WebBrowserDecisions.cpp its navigation decisions, WebBrowserRequests.cpp the requests the
 // window makes of it, PageWatchdog the watch on a page too busy to answer them, MainFrame which
-// navigations are the main frame's, Engine the one web context every view shares.
+// navigations are the main frame's, Engine the one web context every view shares, EventGate
+// where every view keeps its events while the program's own fetch waits.
 #pragma once
 
 #include "AbandonedLoad.h"
@@ -133,7 +134,8 @@ class WebBrowser {
     NavigationDecision keepDecision();
 
     // The events of the view. BeforeNavigate2 comes for every navigation of the main frame,
-    // those the program asks for included; setting cancel ignores that navigation.
+    // those the program asks for included; setting cancel ignores that navigation, and a
+    // handler that can answer only later keeps the decision instead (keepDecision).
     sigc::signal<void(const std::string& url, Navigation& how, bool& cancel)> BeforeNavigate2;
     sigc::signal<void(std::int32_t progress, std::int32_t progressMax)> ProgressChange;
     sigc::signal<void(const std::string& text)> StatusTextChange;

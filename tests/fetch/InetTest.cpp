@@ -303,7 +303,7 @@ TEST_F(InetTest, EachHopSendsItsOwnCookiesAndHandsOnWhatItsAnswerSet) {
     std::vector<std::string> askedFor;
     std::vector<std::pair<std::string, std::vector<std::string>>> set;
     // The view answers from the main loop, after the question.
-    inet.cookiesFor = [&](const std::string& url, Inet::CookieReply reply) {
+    inet.cookiesFor = [&](const std::string& url, const Inet::CookieReply& reply) {
         askedFor.push_back(url);
         if (url.rfind(other, 0) == 0)
             test::later([reply] { reply({{.name = "sess", .value = "REAL"}}); });
