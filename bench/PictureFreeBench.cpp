@@ -1,8 +1,9 @@
 // Picture-free browsing of a 1 MB, a 5 MB and a 20 MB page from 127.0.0.1: the program's own fetch
 // and copy (the transfer component and the page copy), beside the curl command line fetching
 // the same page into a file; and, in a real window, from the navigation's start to the copy
-// shown under the page's own address. Medians of several runs; ZENDREL_BENCH_SHORT=1 makes
-// it one run of a 1 MB page, to show that the bench still works.
+// shown under the page's own address; and View Source of a 4 MB page, from the command to the
+// text in the source window. Medians of several runs; ZENDREL_BENCH_SHORT=1 makes it one run
+// of 1 MB pages, to show that the bench still works.
 //   bench/picture-free.sh [BUILD_DIR]
 #include "Fetched.h"
 #include "Gui.h"
@@ -12,6 +13,7 @@
 #include "TestServer.h"
 #include "WebBrowser.h"
 #include "frmBrowser.h"
+#include "frmSource.h"
 
 #include <algorithm>
 #include <chrono>
@@ -86,5 +88,30 @@ int main() {
         std::printf("%-6s %16.1f %16.1f %8.2f %22.1f\n",
                     (std::to_string(megabytes) + " MB").c_str(), ours, curl, ours / curl, shown);
     }
+
+    // View Source of a 4 MB page, beside the picture-free ones: from the command to the whole
+    // text in the source window.
+    const std::size_t sourceMegabytes = short_ ? 1 : 4;
+    std::string source;
+    while (source.size() < (sourceMegabytes << 20))
+        source += "<div class=\"x\">source</div>\n";
+    test::Response sourceResponse;
+    sourceResponse.body = source;
+    server.route("/source", sourceResponse);
+    window.cmbAd.get_entry()->set_text(server.url("/source"));
+    const double sourceShown = medianMs(short_ ? 1 : 5, [&] {
+        if (frmSource* open = program.openSourceWindow()) open->SendData("");
+        window.mnuViewSource.activate();
+        if (!test::waitUntil(
+                [&] {
+                    const frmSource* open = program.openSourceWindow();
+                    return open && open->txtSource.text().size() == source.size();
+                },
+                std::chrono::seconds(120))) {
+            std::fputs("the source was not shown\n", stderr);
+            failed = true;
+        }
+    });
+    std::printf("View Source %zu MB: command->text shown %.1f ms\n", sourceMegabytes, sourceShown);
     return failed ? 1 : 0;
 }
