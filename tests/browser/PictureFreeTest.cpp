@@ -503,6 +503,33 @@ TEST_F(DrippingServerTest, TheBoxShowsAndCancelEndsTheFetch) {
     EXPECT_EQ(text(other), before);    // and took no input
 }
 
+// While one window's fetch waits, no handler of another window runs: that window's navigation
+// and its events wait, and come after the fetch, in their order.
+TEST_F(DrippingServerTest, AnotherWindowsEventsComeAfterTheFetch) {
+    frmBrowser& w = *first;
+    frmBrowser& other = secondWindow();
+    hidePictures(w);
+    std::vector<std::string> heard;
+    bool heardDuringFetch = false;
+    Connections listening;
+    listening += other.wb.StatusTextChange.connect([&](const std::string& text) {
+        heard.push_back(text);
+        heardDuringFetch = heardDuringFetch || w.fetching();
+    });
+    w.wb.Navigate(server.url("/drip"));
+    ASSERT_TRUE(waitUntil([&] { return requests("/drip", true) == 1; }));
+    other.wb.Navigate(server.url("/page"));
+    // The box shows half a second into the fetch: the other page had time to load meanwhile.
+    FetchBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = shownFetchBox()) != nullptr; }));
+    cancelButton(*box).clicked();
+    ASSERT_TRUE(loaded(other, server.url("/page")));
+    ASSERT_TRUE(waitUntil([&] { return other.lblStat.get_text() == "Ready"; }));
+    EXPECT_FALSE(heardDuringFetch);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "Opening page " + server.url("/page") + "...");
+}
+
 // Cancel is the user's no to the navigation: no box, nothing loads, the page shown stays and
 // the status line says what it says after Stop.
 TEST_F(DrippingServerTest, CancelOrEscapeOnTheBoxRefusesTheNavigation) {
