@@ -220,6 +220,7 @@ class WebBrowser {
     void decide(WebKitPolicyDecision* decision);
     void settle(KeptNavigation& navigation, bool cancel);
     void settleKept(bool cancel, bool withoutPictures);
+    void answer(WebKitPolicyDecision* decision, const std::string& uri, bool cancel);
     bool showsOfflinePage(WebKitNavigationAction* action, const std::string& uri);
     void raiseNewWindow(const std::string& uri);
     void showNoticeInstead(WebKitPolicyDecision* decision, const std::string& uri,

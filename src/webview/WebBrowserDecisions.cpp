@@ -155,13 +155,7 @@ void WebBrowser::decide(WebKitPolicyDecision* decision) {
         if (kept_ != navigation) settle(*navigation, cancel);
         return;
     }
-    const bool cancel = offline_ && !filtered_ && isWebAddress(uri);
-    if (cancel) {
-        downloads_.withdraw(uri);
-        webkit_policy_decision_ignore(decision);
-    } else
-        webkit_policy_decision_use(decision);
-    g_object_unref(decision);
+    answer(decision, uri, offline_ && !filtered_ && isWebAddress(uri));
 }
 
 // What the handler said of a main frame's navigation, carried out; takes over the reference to
@@ -185,6 +179,12 @@ void WebBrowser::settle(KeptNavigation& navigation, bool cancel) {
         showNoticeInstead(decision, uri, failurePage(uri, refusedPortFailure()));
         return;
     }
+    answer(decision, uri, cancel);
+}
+
+// A navigation refused or let go ahead; takes over the reference to its decision. A refused one
+// takes its download permit with it.
+void WebBrowser::answer(WebKitPolicyDecision* decision, const std::string& uri, bool cancel) {
     if (cancel) {
         downloads_.withdraw(uri);
         webkit_policy_decision_ignore(decision);
