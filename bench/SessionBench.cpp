@@ -23,6 +23,12 @@ using namespace zendrel;
 
 namespace {
 
+// Two seconds of the main loop before each reading, so that what the windows and loads let go
+// of (idle frees, closed page processes' descriptors) is gone when the memory is read.
+void settle() {
+    test::waitUntil([] { return false; }, std::chrono::seconds(2));
+}
+
 long statusField(const char* file, const std::string& name) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);)
@@ -96,13 +102,13 @@ int longSession() {
     const int scale = std::getenv("ZENDREL_BENCH_SHORT") ? 10 : 1;
     windows(5); // warm-up: the engine's caches and first allocations
     navigations(50 / scale);
-    test::pump(std::chrono::seconds(2));
+    settle();
     report("after warm-up");
     windows(50 / scale);
-    test::pump(std::chrono::seconds(2));
+    settle();
     report(("after " + std::to_string(50 / scale) + " windows").c_str());
     navigations(500 / scale);
-    test::pump(std::chrono::seconds(2));
+    settle();
     report(("after " + std::to_string(500 / scale) + " navigations").c_str());
     return 0;
 }
