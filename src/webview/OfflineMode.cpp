@@ -4,6 +4,7 @@
 #include "OwnPages.h"
 
 #include <gio/gio.h>
+#include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
 namespace zendrel {
@@ -12,18 +13,34 @@ namespace zendrel {
 // that comes after the mode has gone, or after its wait has ended, still finds it.
 struct OfflineMode::Compile {
     GOwned<GCancellable> cancel{g_cancellable_new()};
+    std::string rules;
     WebKitUserContentFilter* filter = nullptr;
     bool answered = false;
+    // The private folder of a second try, removed once it has answered.
+    std::string privateFolder;
 
     ~Compile() {
         if (filter) webkit_user_content_filter_unref(filter);
     }
+    static void save(const std::shared_ptr<Compile>& compile, const std::string& folder);
     static void onSaved(GObject* store, GAsyncResult* result, gpointer pending);
+    void removePrivateFolder();
 };
 
 namespace {
 int due = 0; // compiles not answered yet
 } // namespace
+
+void OfflineMode::Compile::save(const std::shared_ptr<Compile>& compile,
+                                const std::string& folder) {
+    GOwned<WebKitUserContentFilterStore> store(
+        webkit_user_content_filter_store_new(folder.c_str()));
+    GBytes* source = g_bytes_new(compile->rules.data(), compile->rules.size());
+    webkit_user_content_filter_store_save(
+        store.get(), "offline", source, compile->cancel.get(), onSaved,
+        std::make_unique<std::shared_ptr<Compile>>(compile).release());
+    g_bytes_unref(source);
+}
 
 void OfflineMode::Compile::onSaved(GObject* store, GAsyncResult* result, gpointer pending) {
     // The answer holds its own share of the compile's state, dropped with this call.
@@ -32,19 +49,39 @@ void OfflineMode::Compile::onSaved(GObject* store, GAsyncResult* result, gpointe
     Compile& compile = **held;
     compile.filter = webkit_user_content_filter_store_save_finish(
         WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
+    // A store folder that cannot hold the compiled rules (a file in its place, a folder that
+    // cannot be written) would leave the views without them: they are compiled once more in a
+    // private folder of their own, which goes once the view holds them.
+    if (!compile.filter && compile.privateFolder.empty() &&
+        !g_cancellable_is_cancelled(compile.cancel.get())) {
+        if (const GText folder{g_dir_make_tmp("zendrel-offline-XXXXXX", nullptr)}) {
+            compile.privateFolder = folder.get();
+            save(*held, compile.privateFolder);
+            return;
+        }
+    }
+    compile.removePrivateFolder();
     compile.answered = true;
     --due;
 }
 
+// The compiled rules live on in the filter that was read from them.
+void OfflineMode::Compile::removePrivateFolder() {
+    if (privateFolder.empty()) return;
+    if (GDir* folder = g_dir_open(privateFolder.c_str(), 0, nullptr)) {
+        while (const gchar* name = g_dir_read_name(folder)) {
+            const GText path{g_build_filename(privateFolder.c_str(), name, nullptr)};
+            g_remove(path.get());
+        }
+        g_dir_close(folder);
+    }
+    g_rmdir(privateFolder.c_str());
+}
+
 OfflineMode::OfflineMode(const std::string& storeFolder, std::string_view rules)
     : compile_(std::make_shared<Compile>()) {
-    GOwned<WebKitUserContentFilterStore> store(
-        webkit_user_content_filter_store_new(storeFolder.c_str()));
-    GBytes* source = g_bytes_new(rules.data(), rules.size());
-    webkit_user_content_filter_store_save(
-        store.get(), "offline", source, compile_->cancel.get(), Compile::onSaved,
-        std::make_unique<std::shared_ptr<Compile>>(compile_).release());
-    g_bytes_unref(source);
+    compile_->rules = rules;
+    Compile::save(compile_, storeFolder);
     ++due;
 }
 

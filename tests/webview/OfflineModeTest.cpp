@@ -1,7 +1,10 @@
 #include "OfflineMode.h"
 #include "Gui.h"
+#include "TempFolder.h"
 #include "TestServer.h"
 #include "WebBrowser.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
@@ -98,6 +101,35 @@ TEST_F(OfflineModeTest, WithoutRulesTheViewStillRefusesToLeaveTheMachine) {
     offline.Navigate(server.url("/page"));
     ASSERT_TRUE(test::waitForLoad(offline.engineView(), server.url("/page")));
     EXPECT_EQ(server.count("/page"), 1u);
+}
+
+TEST_F(OfflineModeTest, AStoreFolderThatCannotHoldTheRulesStillBlocksWhatAPageAsksFor) {
+    const std::string file = home.file("a file");
+    home.write("a file", "not a folder");
+    const std::string sealed = home.file("sealed");
+    std::filesystem::create_directory(sealed);
+    const test::SealedFolder seal(sealed);
+    ASSERT_TRUE(seal.sealed());
+    const struct {
+        const char* name;
+        std::string folder;
+    } rows[] = {
+        {"a file in the folder's place", file},
+        {"a folder that cannot be written", sealed + "/filters"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const OfflineMode rules(row.folder, OfflineMode::ruleList);
+        ASSERT_TRUE(answered(rules));
+        EXPECT_EQ(rules.rules(), OfflineMode::Rules::Ready);
+        WebBrowser& offline = view(rules);
+        offline.Navigate(localPage());
+        ASSERT_TRUE(test::waitForLoad(offline.engineView(), "file://" + home.file("page.htm")));
+        EXPECT_EQ(server.count("/picture.png"), 0u);
+        EXPECT_EQ(server.count("/frame"), 0u);
+        window.remove();
+        wb.reset();
+    }
 }
 
 TEST(OfflineModePage, NamesTheAddressEscaped) {
