@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
@@ -105,6 +107,14 @@ class Start {
     int status_ = 0, out_ = -1, err_ = -1;
 };
 
+// What XResQueryClientIds is asked for, one entry a kind of id: the type of its third
+// parameter.
+template <typename> struct ClientQueryOf;
+template <typename Result, typename... Parameters> struct ClientQueryOf<Result(Parameters...)> {
+    using type = std::remove_pointer_t<std::tuple_element_t<2, std::tuple<Parameters...>>>;
+};
+using ClientQuery = ClientQueryOf<decltype(XResQueryClientIds)>::type;
+
 // The display's top-level windows that a process has mapped, bottom to top: without a window
 // manager a window that opens is put on top of the others.
 class Screen {
@@ -125,13 +135,16 @@ class Screen {
     // _NET_WM_PID is not set where the toolkit believes itself in a sandbox.
     std::vector<Window> windowsOf(GPid pid) {
         std::vector<Window> found;
-        XResClientIdSpec wanted{.client = 0, .mask = XRES_CLIENT_ID_PID_MASK};
+        ClientQuery wanted{.client = 0, .mask = XRES_CLIENT_ID_PID_MASK};
         long count = 0;
         XResClientIdValue* ids = nullptr;
         if (XResQueryClientIds(display_, 1, &wanted, &count, &ids) != Success) return found;
         std::vector<XID> bases; // each client of the process, by the first id of its own
         for (long i = 0; i < count; ++i)
-            if (XResGetClientPid(&ids[i]) == pid) bases.push_back(ids[i].spec.client);
+            if (XResGetClientPid(&ids[i]) == pid) {
+                const auto& [client, length, value] = ids[i];
+                bases.push_back(client.client);
+            }
         XResClientIdsDestroy(count, ids);
         std::vector<XResClient> clients; // with the bits of an id that the client chooses
         int all = 0;
