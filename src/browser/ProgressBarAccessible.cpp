@@ -67,15 +67,10 @@ void initializeClass(gpointer type, gpointer) {
 }
 
 GType accessibleType() {
-    static const GType type = [] {
-        const GType made = registerStaticType<Accessible, AccessibleClass>(
-            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelProgressBarAccessible", initializeClass);
-        const GInterfaceInfo value{
-            [](gpointer iface, gpointer) { initializeValue(static_cast<AtkValueIface*>(iface)); },
-            nullptr, nullptr};
-        g_type_add_interface_static(made, ATK_TYPE_VALUE, &value);
-        return made;
-    }();
+    static const GType type =
+        registerStaticType<Accessible, AccessibleClass, AtkValueIface, initializeValue>(
+            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelProgressBarAccessible", initializeClass,
+            ATK_TYPE_VALUE);
     return type;
 }
 

@@ -29,4 +29,16 @@ GType registerStaticType(GType parent, const char* name, GClassInitFunc classIni
     return g_type_register_static(parent, name, &info, GTypeFlags(0));
 }
 
+// The same, implementing one interface as well, whose functions initializeInterface fills.
+template <class Instance, class Class, class Interface, void (*initializeInterface)(Interface*)>
+GType registerStaticType(GType parent, const char* name, GClassInitFunc classInit,
+                         GType interface) {
+    const GType type = registerStaticType<Instance, Class>(parent, name, classInit);
+    const GInterfaceInfo info{
+        [](gpointer table, gpointer) { initializeInterface(static_cast<Interface*>(table)); },
+        nullptr, nullptr};
+    g_type_add_interface_static(type, interface, &info);
+    return type;
+}
+
 } // namespace zendrel

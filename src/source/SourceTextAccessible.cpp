@@ -224,15 +224,10 @@ void emit(Gtk::Widget& area, const char* signal, auto... values) {
 } // namespace
 
 GType sourceTextAccessibleType() {
-    static const GType type = [] {
-        const GType made = registerStaticType<Accessible, AccessibleClass>(
-            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelSourceTextAccessible", initializeClass);
-        const GInterfaceInfo text{
-            [](gpointer iface, gpointer) { initializeText(static_cast<AtkTextIface*>(iface)); },
-            nullptr, nullptr};
-        g_type_add_interface_static(made, ATK_TYPE_TEXT, &text);
-        return made;
-    }();
+    static const GType type =
+        registerStaticType<Accessible, AccessibleClass, AtkTextIface, initializeText>(
+            GTK_TYPE_WIDGET_ACCESSIBLE, "ZendrelSourceTextAccessible", initializeClass,
+            ATK_TYPE_TEXT);
     return type;
 }
 
