@@ -37,6 +37,14 @@ Response attachment(const std::string& name, std::string body,
                     .headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
 }
 
+// A download of body whose first megabyte is sent at once and the rest only when the gate
+// opens, so that it is still running while the test acts.
+Response heldAttachment(test::Gate& gate, const std::string& name, std::string body) {
+    return Response{
+        .raw = gate.answer(std::move(body), 1000000,
+                           "Content-Disposition: attachment; filename=\"" + name + "\"\r\n")};
+}
+
 // The engine's own downloads, as it starts and finishes them: once each has said finished, the
 // engine writes nothing more of it, whoever heard it before.
 class EngineDownloads {
@@ -260,9 +268,7 @@ TEST_F(DownloadsTest, AFailedDownloadLeavesNothingAndSaysItFailed) {
 TEST_F(DownloadsTest, StopEndsTheWindowsDownloads) {
     Gate gate;
     const std::string whole(3000000, 'o');
-    server.route("/other.bin", Response{.raw = gate.answer(whole, 1000000,
-                                                           "Content-Disposition: attachment; "
-                                                           "filename=\"other.bin\"\r\n")});
+    server.route("/other.bin", heldAttachment(gate, "other.bin", whole));
     frmBrowser& second = program.openBrowserWindow();
     ASSERT_TRUE(waitForStart(second));
     second.wb.Navigate(server.url("/other.bin"));
@@ -320,9 +326,7 @@ TEST_F(DownloadsTest, StopEndsTheWindowsDownloads) {
 TEST_F(DownloadsTest, CancellingAFetchLeavesTheWindowsDownloadRunning) {
     Gate gate;
     const std::string whole(3000000, 'k');
-    server.route("/kept.bin", Response{.raw = gate.answer(whole, 1000000,
-                                                          "Content-Disposition: attachment; "
-                                                          "filename=\"kept.bin\"\r\n")});
+    server.route("/kept.bin", heldAttachment(gate, "kept.bin", whole));
     server.route("/drip", Response{.raw = [](int connection) { drip(connection, 200ms, 60s); }});
     first->wb.Navigate(server.url("/kept.bin"));
     ASSERT_TRUE(waitUntil([&] { return gate.holding() && first->wb.downloading(); }));
