@@ -122,8 +122,15 @@ TEST_F(SwitchesAndProgressTest, TheBarStandsWhileTheServerHoldsTheBody) {
     focusAddressBox(w);
     setText(w, server.url("/held"));
     test::sendKey(*w.cmbAd.get_entry(), GDK_KEY_Return);
-    ASSERT_TRUE(waitUntil([&] { return gate.holding() && !w.surface().drawn().empty(); }, 10s));
-    EXPECT_EQ(w.lblStat.get_text(), "Opening page " + server.url("/held") + "...");
+    // The server can hold the request before the page process tells of it: the announcement
+    // comes when it does, while the body is still held.
+    const std::string announced = "Opening page " + server.url("/held") + "...";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return gate.holding() && !w.surface().drawn().empty() &&
+                   w.lblStat.get_text() == announced;
+        },
+        10s));
     expectBar(w, {true, 4, 20});
     gate.open();
     ASSERT_TRUE(loaded(w, server.url("/held")));
