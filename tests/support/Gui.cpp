@@ -29,10 +29,20 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 bool sentinel(WebKitWebView* view, TestServer& server) {
     server.route("/sentinel", Response{.body = "sentinel"});
     const std::size_t before = server.count("/sentinel");
-    // Without CORS: a page of another origin, or a local one, sends it all the same.
-    evaluate(view, "fetch('" + server.url("/sentinel") + "', {mode: 'no-cors'}); 'sent'");
-    return waitUntil([&] { return server.count("/sentinel") > before; }) &&
-           waitUntil([&] { return !webkit_web_view_is_loading(view); });
+    const auto arrived = [&] { return server.count("/sentinel") > before; };
+    const auto settled = [&] { return !webkit_web_view_is_loading(view); };
+    // A page that another one replaces takes its requests with it: the page that stays once the
+    // view's loading is over asks, and asks again when yet another took its place meanwhile.
+    const LoadCounter loads(view);
+    for (int tries = 0; tries < 5; ++tries) {
+        if (!waitUntil(settled)) return false;
+        const int pages = loads.committed();
+        // Without CORS: a page of another origin, or a local one, sends it all the same.
+        evaluate(view, "fetch('" + server.url("/sentinel") + "', {mode: 'no-cors'}); 'sent'");
+        if (!waitUntil([&] { return arrived() || loads.committed() != pages; })) return false;
+        if (arrived()) return waitUntil(settled);
+    }
+    return false;
 }
 
 bool waitForQueuedEvents() {
@@ -76,6 +86,7 @@ LoadCounter::~LoadCounter() {
 
 void LoadCounter::onLoadChanged(WebKitWebView*, int event, void* self) {
     if (event == WEBKIT_LOAD_STARTED) ++static_cast<LoadCounter*>(self)->started_;
+    if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<LoadCounter*>(self)->committed_;
     if (event == WEBKIT_LOAD_FINISHED) ++static_cast<LoadCounter*>(self)->finished_;
 }
 

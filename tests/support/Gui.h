@@ -22,8 +22,9 @@ class TestServer;
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
-// Has the page shown in the view ask the server for /sentinel, waits until the server has the
-// request, and then until the view loads nothing (false when either never came). The page asks
+// Once the view loads nothing, has the page shown ask the server for /sentinel (again, if a new
+// page took its place before the request left), waits until the server has the request, and
+// then until the view loads nothing (false when either never came). The page asks
 // after everything the view was told before: once it has come, a request of that page's
 // process that was to come earlier has come, and what the process said before has been heard,
 // a navigation it asked for included. A navigation may go to another process, so the view's
@@ -62,6 +63,7 @@ class LoadCounter {
     LoadCounter(const LoadCounter&) = delete;
     LoadCounter& operator=(const LoadCounter&) = delete;
     int started() const { return started_; }
+    int committed() const { return committed_; }
     int finished() const { return finished_; }
 
   private:
@@ -69,6 +71,7 @@ class LoadCounter {
     WebKitWebView* view_;
     unsigned long handler_;
     int started_ = 0;
+    int committed_ = 0;
     int finished_ = 0;
 };
 
