@@ -220,17 +220,7 @@ class SessionTest : public ::testing::Test {
         fs::copy_file(ZENDREL_PROGRAM, installed.file("zendrel"));
         fs::copy_file(ZENDREL_PROGRAM_LIBRARY, installed.file("libzendrel_program.so"));
         fs::permissions(installed.file("zendrel"), fs::perms::owner_all);
-        // Every page says every 100 ms that it is still shown, under a name of its own.
-        const std::string beat = "const id = Math.random().toString(36).slice(2);"
-                                 "setInterval(() => { new Image().src = '" +
-                                 server.url("/beat") + "?' + id; }, 100);";
-        installed.write("default.htm", "<script>new Image().src = '" + server.url("/start") +
-                                           "?w=' + (sessionStorage.getItem('w') || 'new');"
-                                           "sessionStorage.setItem('w', 'start');" +
-                                           beat + "</script>start");
-        server.route("/ticking",
-                     Response{.body = "<script>sessionStorage.setItem('w', 'ticking');" + beat +
-                                      "</script>ticking"});
+        writePages();
         for (char** variable = environ; *variable; ++variable) {
             const std::string entry = *variable;
             if (entry.rfind("HOME=", 0) && entry.rfind("XDG_", 0) && entry.rfind("NO_AT_", 0))
@@ -245,6 +235,23 @@ class SessionTest : public ::testing::Test {
             environment.push_back(entry);
     }
 
+    // Every page says every 100 ms that it is still shown, under a name of its own, to the beat
+    // address of the program started last: a page of a program ended before may still be heard
+    // from after it, and must not pass for one of this program's.
+    void writePages() {
+        const std::string beat = "const id = Math.random().toString(36).slice(2);"
+                                 "setInterval(() => { new Image().src = '" +
+                                 server.url(beatPath()) + "?' + id; }, 100);";
+        installed.write("default.htm", "<script>new Image().src = '" + server.url("/start") +
+                                           "?w=' + (sessionStorage.getItem('w') || 'new');"
+                                           "sessionStorage.setItem('w', 'start');" +
+                                           beat + "</script>start");
+        server.route("/ticking",
+                     Response{.body = "<script>sessionStorage.setItem('w', 'ticking');" + beat +
+                                      "</script>ticking"});
+    }
+    std::string beatPath() const { return "/beat" + std::to_string(programsStarted); }
+
     std::unique_ptr<Start> start(const std::vector<std::string>& arguments, bool keepOutput,
                                  const std::string& folder = "/") {
         std::vector<std::string> argv{installed.file("zendrel")};
@@ -253,10 +260,12 @@ class SessionTest : public ::testing::Test {
     }
     // The running program, once its first window has shown its page.
     std::unique_ptr<Start> startProgram(const std::vector<std::string>& arguments = {}) {
-        const std::size_t before = server.requests().size();
+        ++programsStarted;
+        writePages();
+        const std::size_t before = requestsHeard();
         auto program = start(arguments, false);
         EXPECT_TRUE(program->started());
-        EXPECT_TRUE(waitUntil([&] { return server.requests().size() > before; }));
+        EXPECT_TRUE(waitUntil([&] { return requestsHeard() > before; }));
         return program;
     }
     // A later start: it ends at once, having handed its addresses to the running program.
@@ -276,10 +285,18 @@ class SessionTest : public ::testing::Test {
     std::vector<std::string> pagesShown() const {
         std::vector<std::string> names;
         for (const Request& request : server.requests())
-            if (request.path == "/beat" &&
+            if (request.path == beatPath() &&
                 std::find(names.begin(), names.end(), request.target) == names.end())
                 names.push_back(request.target);
         return names;
+    }
+    // The requests heard, but for the beats of programs started before the last one.
+    std::size_t requestsHeard() const {
+        const std::vector<Request> requests = server.requests();
+        return static_cast<std::size_t>(
+            std::count_if(requests.begin(), requests.end(), [&](const Request& request) {
+                return request.path.rfind("/beat", 0) != 0 || request.path == beatPath();
+            }));
     }
     std::size_t beatsOf(const std::string& page) const {
         std::size_t beats = 0;
@@ -291,6 +308,7 @@ class SessionTest : public ::testing::Test {
     TempFolder installed, home;
     TestServer server;
     Screen screen;
+    int programsStarted = 0;
     std::vector<std::string> environment;
 };
 
