@@ -143,7 +143,11 @@ TEST_F(ViewSourceTest, TextArrivesByteExact) {
     }
 }
 
-TEST_F(ViewSourceTest, EachViewSourceBringsTheSourceWindowForward) {
+// Which window is active is the display's to say, and a window that another program shows
+// meanwhile takes that: these run while no other test does.
+class ViewSourceFocusTest : public ViewSourceTest {};
+
+TEST_F(ViewSourceFocusTest, EachViewSourceBringsTheSourceWindowForward) {
     server.route("/a", test::Response{.body = "a"});
     server.route("/b", test::Response{.body = "b"});
     viewSource(*first, server.url("/a"));
