@@ -384,6 +384,10 @@ TEST_F(HostilePageTest, WindowOpenGoesToWebAddressesOnly) {
         first->state.strLastStatus.clear();
         ASSERT_TRUE(openUntil("/opener", "/opener"));
         frmBrowser& w = *first;
+        // The view may hear the page's title after its load has ended.
+        ASSERT_TRUE(waitUntil([&] {
+            return g_strcmp0(webkit_web_view_get_title(w.wb.engineView()), "opener") == 0;
+        }));
         const std::string script = "window.open(\"" + row.target + "\")";
         webkit_web_view_evaluate_javascript(w.wb.engineView(), script.c_str(), -1, nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
