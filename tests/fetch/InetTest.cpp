@@ -229,10 +229,10 @@ TEST_F(SlowServerTest, CancelEndsTheFetch) {
     inet.OpenURL(server.url("/drip"), 0, [&](InetAnswer fetched) { answer = std::move(fetched); });
     EXPECT_TRUE(inet.busy());
     // Cancelled once the server has the request and drips.
-    ASSERT_TRUE(test::runUntil([&] { return server.count("/drip") == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return server.count("/drip") == 1; }, 60s));
     inet.Cancel();
     EXPECT_FALSE(answer) << "answered inside Cancel";
-    ASSERT_TRUE(test::runUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }, 60s));
     ASSERT_TRUE(answer->failure);
     EXPECT_EQ(answer->failure->number(), failures::Cancelled);
     EXPECT_EQ(answer->failure->description(), "Cancelled");
@@ -351,7 +351,7 @@ TEST_F(InetTest, ACookieReplyAfterCancelIsDropped) {
     ASSERT_TRUE(held);
     inet.Cancel();
     held({});
-    ASSERT_TRUE(test::runUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }, 60s));
     ASSERT_TRUE(answer->failure);
     EXPECT_EQ(answer->failure->number(), failures::Cancelled);
     // A fetch of the page's after it: had the late reply sent the first, it would come first.

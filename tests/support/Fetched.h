@@ -3,6 +3,7 @@
 // The transfer component's fetch waited for as a call that returns: the test runs the main
 // loop until the answer comes.
 #include "Inet.h"
+#include "Wait.h"
 
 #include <functional>
 #include <optional>
@@ -34,17 +35,6 @@ inline InetAnswer answerOf(Inet& inet, const std::string& address) {
 // The body, or the failure thrown.
 inline std::string fetched(Inet& inet, const std::string& address) {
     return answerOf(inet, address).take();
-}
-
-// Runs the main loop until the condition holds, for up to a minute; whether it came to hold.
-inline bool runUntil(const std::function<bool()>& condition) {
-    const gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
-    const guint tick = g_timeout_add(
-        10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    while (!condition() && g_get_monotonic_time() < deadline)
-        g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(tick);
-    return condition();
 }
 
 // Calls the step from the main loop, later.

@@ -17,15 +17,6 @@
 
 namespace zendrel::test {
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-    }
-    return true;
-}
-
 bool sentinel(WebKitWebView* view, TestServer& server) {
     server.route("/sentinel", Response{.body = "sentinel"});
     const std::size_t before = server.count("/sentinel");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "Wait.h"
 
 #include <gtkmm/application.h>
 #include <gtkmm/widget.h>
@@ -17,10 +18,6 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace zendrel::test {
 
 class TestServer;
-
-// Runs the main loop until the condition holds or the time is up; returns the condition.
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 // Once the view loads nothing, has the page shown ask the server for /sentinel (again, if a new
 // page took its place before the request left), waits until the server has the request, and
