@@ -102,8 +102,9 @@ std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void*
 
 static_assert(failures::MalformedAddress == CURLE_URL_MALFORMAT);
 
-[[noreturn]] void malformed() {
-    throw Failure(failures::MalformedAddress, "URL is malformed");
+// curl's own words for it, whether this component or curl found the address malformed.
+Failure malformedAddress() {
+    return Failure(failures::MalformedAddress, "URL is malformed");
 }
 
 // The address as curl is to fetch it. A text without a scheme is a web address; a web
@@ -116,7 +117,7 @@ std::string fetchable(std::string_view address) {
     const std::size_t host = url.find("://") + 3;
     if (isWebAddress(url) &&
         (host >= url.size() || url[host] == '/' || url[host] == '?' || url[host] == '#'))
-        malformed();
+        throw malformedAddress();
     return url;
 }
 
@@ -431,8 +432,7 @@ InetAnswer Inet::ended(int ending) {
     }
     const CurlLibrary& api = handle_->api;
     if (code == CURLE_ABORTED_BY_CALLBACK) return {{}, Failure(failures::Cancelled, "Cancelled")};
-    if (code == CURLE_URL_MALFORMAT)
-        return {{}, Failure(failures::MalformedAddress, "URL is malformed")};
+    if (code == CURLE_URL_MALFORMAT) return {{}, malformedAddress()};
     if (fetch.transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return {{}, Failure(CURLE_FILESIZE_EXCEEDED, "The page is larger than 64 MiB")};
     if (code != CURLE_OK)
