@@ -64,7 +64,6 @@ WebBrowser::~WebBrowser() {
     if (kept_) {
         webkit_policy_decision_use(kept_->decision);
         g_object_unref(kept_->decision);
-        kept_.reset();
     }
     for (WebKitPolicyDecision* decision : deferred_) {
         webkit_policy_decision_use(decision);

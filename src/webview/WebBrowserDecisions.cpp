@@ -61,7 +61,6 @@ NavigationDecision& NavigationDecision::operator=(NavigationDecision&& other) no
     if (this != &other) {
         answer(false, false);
         kept_ = std::move(other.kept_);
-        other.kept_.reset();
     }
     return *this;
 }
@@ -88,7 +87,6 @@ NavigationDecision WebBrowser::keepDecision() {
 
 void WebBrowser::settleKept(bool cancel, bool withoutPictures) {
     const std::shared_ptr<KeptNavigation> navigation = std::move(kept_);
-    kept_.reset();
     if (withoutPictures) navigation->how.withoutPictures = true;
     settle(*navigation, cancel);
     // The decisions that came meanwhile, unless the program's fetch still waits.
